@@ -32,6 +32,14 @@
 // look-alike last 28 against 60 (which read it as two vertices), distinct
 // names 15 against 23, number writings 28 against 67, the bracketed names
 // 61 against 60.
+// The byte reader then decides what the rules ask of each distinct name
+// once, and a text of plain ASCII passes over the walks that look for
+// characters beyond it; the walks that blank a list's punctuation read ASCII
+// in place. Side by side with f846e7c (tools/bench_ab.py, 5 rounds in turns
+// on one processor, load 16, medians): valid 12.9 ms against 18.6, look-alike
+// last 6.4 against 11.2, distinct names 2.6 against 6.0, number writings 5.7
+// against 12.1, the bracketed names 16.6 against 28.4. Unpinned, a run that
+// lands on a slower processor takes half again as long, whichever build.
 //
 // Measured at load 1.3 (medians of three): the array 0.22 s, the text
 // 0.06 s, the edge array 0.10 s, the path 5 ms. The first request of a

@@ -2,13 +2,16 @@
 // the question reader's edge slot all call the edge list reader of the
 // solver, the slot with its text as typed.
 //
-//   Reproducers   each request and question that gave a wrong answer or a
-//                 false message, with what it gets now, and guard rows
-//                 that were read and stay read.
+//   (The reproducers of edge lists stand with those of number lists in
+//   one table, OneListGrammar.Reproducers.)
 //   Wrappings     every edge writing of a seeded generator, bare, in ( )
 //                 and in [ ]: the form reads the wrapped writing as the
 //                 bare one, or refuses both; the reader answers both alike
 //                 or withholds both.
+//   Words         words with stops after every writing of a list are
+//                 refused by the form and withheld by the reader.
+//   Strict rules  each rule of the reader's strict reading withholds a
+//                 question whose list the form reads.
 //   Differential  every edge-list slot text of the shared corpora, read by
 //                 the reader and typed into the field: where the reader
 //                 answers, the field reads the same edges; where the field
@@ -26,135 +29,13 @@
 
 #include "ask/typed_quotes.h"
 #include "fixture_cases.h"
-#include "framework/question_rows.h"
 #include "framework/slot_questions.h"
 #include "solver/coerce.h"
 #include "solver/edge_list.h"
 
 namespace {
 
-using namespace dm::rows;
-
-// The JSON string of a text, as a request writes it.
-std::string json_text(const std::string& text) { return ze::json::write(ze::json::Value::string(text)); }
-
-// A path over the vertices 1..n, "1-2, 2-3, ...".
-std::string path_of(size_t n) {
-    std::string out;
-    for (size_t k = 1; k < n; ++k) out += (k > 1 ? ", " : "") + std::to_string(k) + "-" + std::to_string(k + 1);
-    return out;
-}
-
-TEST(EdgeLists, Reproducers) {
-    const std::string path399 = path_of(399);
-    const std::string long_words = R"({"edges":)" + json_text(path399 + ", et cetera") + "}";
-    expect_requests({
-        // Words after an edge list written with blanks are no edge, in every
-        // separator form. Before: 2 components, one {et, cetera}; 6 vertices.
-        {"connected_components", R"({"edges":"1 2, 2 3, 3 1, 3 4, et cetera"})", "INVALID_INPUT",
-         "edges: 'et cetera' is not an edge: an edge list holds only edges, and these words stand after the last one",
-         ""},
-        {"connected_components", R"({"edges":"A B, B C, C A, C D, no more"})", "INVALID_INPUT",
-         "'no more' is not an edge", ""},
-        {"connected_components", R"({"edges":"1 2; 2 3; 3 1; 3 4; et cetera"})", "INVALID_INPUT",
-         "'et cetera' is not an edge", ""},
-        {"connected_components", R"({"edges":"1 2\n2 3\n3 1\n3 4\net cetera"})", "INVALID_INPUT",
-         "'et cetera' is not an edge", ""},
-        {"connected_components", R"({"edges":"[A B, B C, C A, C D, no more]"})", "INVALID_INPUT",
-         "'no more' is not an edge", ""},
-        // In the dash form too. Before: an edge \u0438-\u0442.\u0434., a
-        // vertex "z.", an edge et-cetera.
-        {"connected_components", R"({"edges":"1-2, 2-3, 3-1, 3-4, и т.д."})", "INVALID_INPUT",
-         "'и т.д.' is not an edge", ""},
-        {"connected_components", R"({"edges":"A-B, B-C, C-A, C-D, z. B."})", "INVALID_INPUT",
-         "'z. B.' is not an edge", ""},
-        {"connected_components", R"({"edges":"A-B, B-C, C-A, C-D, et-cetera"})", "INVALID_INPUT",
-         "'et-cetera' is not an edge", ""},
-        // The vertex limit counts names of edges only. Before: "a graph has
-        // at most 400 vertices; got more than 400".
-        {"connected_components", long_words.c_str(), "INVALID_INPUT", "'et cetera' is not an edge", ""},
-        // What draws nothing at a name's end is a blank: the field reads
-        // what the reader reads. Before: refused as 'A' and 'A\u200b'.
-        {"bipartite", R"({"edges":"A-B, B-C, C-A\u200b"})", "SOLVED", "", "is_bipartite=false"},
-        {"connected_components", R"({"edges":"A-B, A\u200b-C"})", "SOLVED", "", "count=1"},
-        {"connected_components", R"({"edges":"A-B, \u2060A-C"})", "SOLVED", "", "count=1"},
-        // Inside a name it is the name's: two names that differ only by it
-        // are refused, naming both.
-        {"connected_components", R"({"edges":"AB-C, A\u200bB-D"})", "INVALID_INPUT",
-         "the names 'AB' and 'A\\u200bB' differ only in '\\u200b'", ""},
-        // Advice never makes another vertex. Before: "write the names
-        // without it", which turns A\u2019 into A.
-        {"graph_degrees", R"({"edges":"A-A’, A’-B, B-A"})", "INVALID_INPUT", "write it as \"A'\"", ""},
-        {"graph_degrees", R"({"edges":"A-A’, A’-B, B-A"})", "INVALID_INPUT", "!write the names without it", ""},
-        // A start vertex in another dash or in quotes is named with the
-        // writing of the edges. Before: "\u20141 is not a vertex of the graph".
-        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"—1"})", "INVALID_INPUT",
-         "—1 is not a vertex of the graph: the edges write this number as '−1'; write it so", ""},
-        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"－1"})", "INVALID_INPUT",
-         "the edges write this number as '−1'; write it so", ""},
-        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"﹣1"})", "INVALID_INPUT",
-         "the edges write this number as '−1'; write it so", ""},
-        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"- 1"})", "INVALID_INPUT",
-         "the edges write this number as '−1'; write it so", ""},
-        {"bfs_order", R"({"edges":"A-B, B-C","source":"'A'"})", "INVALID_INPUT",
-         "'A' is not a vertex of the graph: the edges write this vertex as 'A'; write it so", ""},
-        // A text entry of a JSON list is one edge, read by the edge grammar.
-        // Before: "give edges without weights"; "'B' is not a number".
-        {"graph_degrees", R"({"edges":["1-2","2-3"]})", "SOLVED", "", R"(degrees={"1":1,"2":2,"3":1})"},
-        {"graph_degrees", R"({"edges":["A-B"]})", "SOLVED", "", R"(degrees={"A":1,"B":1})"},
-        {"graph_degrees", R"({"edges":["A-B, B-C"]})", "INVALID_INPUT",
-         "edges: the entry 'A-B, B-C' holds 2 edges; give one edge in each entry", ""},
-        {"graph_degrees", R"({"edges":["A-B", "B-C et cetera"]})", "INVALID_INPUT", "edges: ", ""},
-        // A look-alike message names the character that differs from the
-        // rest of the list. Before: "one holds 'P' (latin capital letter p)".
-        {"is_tree", R"({"edges":"Р-Q, Q-R, R-P"})", "INVALID_INPUT",
-         "the names 'Р' and 'P' look alike (one holds 'Р' (cyrillic capital letter er))", ""},
-        {"is_tree", R"({"edges":"A-B, B-C, C-Α, C-D"})", "INVALID_INPUT", "(one holds 'Α' (greek capital letter alpha))",
-         ""},
-        // Guard rows: read as before.
-        {"is_tree", R"({"edges":"A-B, B-C, C-A, C-D"})", "SOLVED", "", "is_tree=false"},
-        {"bipartite", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "is_bipartite=false"},
-        {"bipartite", R"({"edges":[[1,2],[2,3],[3,1]]})", "SOLVED", "", "is_bipartite=false"},
-        {"bipartite", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "is_bipartite=false"},
-        {"is_tree", R"x({"edges":"v(1)-v(2), v(2)-v(3)"})x", "SOLVED", "", "is_tree=true"},
-        {"connected_components", R"({"edges":"Alice-Bob, Bob-C, C-D"})", "SOLVED", "", "count=1"},
-        // Entries written otherwise that add no word are edges.
-        {"connected_components", R"({"edges":"1-2, 2-3, 4 5"})", "SOLVED", "", "count=2"},
-        {"connected_components", R"({"edges":"A-B, B C"})", "SOLVED", "", "count=1"},
-        {"connected_components", R"({"edges":"A B, B-C, C-D"})", "SOLVED", "", "count=1"},
-    });
-    expect_questions({
-        // Words after the edges, in brackets. Before: a graph on 6 vertices.
-        {"Is the graph with edges [A B, B C, C A, C D, and more] a tree?", "is_tree",
-         R"({"edges":"[A B, B C, C A, C D, and more]"})", "NEEDS_INPUT", "edges: 'and more' is not an edge"},
-        // The reader reads the slot's text as typed: what draws nothing at a
-        // name's end is a blank in both, inside a name it is the name's.
-        {"Is the graph with edges A-B, B-C, C-A\u200b bipartite?", "bipartite",
-         R"({"edges":[["A","B"],["B","C"],["C","A"]]})", "SOLVED", ""},
-        {"How many connected components does the graph with edges A-B, A\u200b-C have?", "connected_components",
-         R"({"edges":[["A","B"],["A","C"]]})", "SOLVED", ""},
-        {"How many connected components does the graph with edges AB-C, A\u200bB-D have?", "connected_components",
-         "{}", "NEEDS_INPUT", "differ only in"},
-        // U+2212 between the vertices: the field refuses it, so the reader
-        // withholds with the field's message. Before: answered.
-        {"Is the graph with edges 1−2, 2−3, 3−1 bipartite?", "bipartite", "{}", "NEEDS_INPUT",
-         "edges: cannot read the edge '1−2'"},
-        // Advice never repeats what was typed. Before: "write '3-−1'".
-        {"Is the graph with edges 1-2, 2-3, 3-−1 bipartite?", "bipartite", R"({"edges":"1-2, 2-3, 3-−1"})",
-         "NEEDS_INPUT", "!write '3-−1'"},
-        // The fill is the text as typed, with the stop of the last name.
-        // Before: "… C.-D", and the form read a vertex D.
-        {"What is the maximum degree of the graph with edges A.-B., B.-C., C.-A., C.-D.?", "graph_degrees",
-         R"({"edges":"A.-B., B.-C., C.-A., C.-D."})", "NEEDS_INPUT", ""},
-        // Guard rows.
-        {"Is the graph with edges A-B, B-C, C-A, C-D a tree?", "is_tree",
-         R"({"edges":[["A","B"],["B","C"],["C","A"],["C","D"]]})", "SOLVED", ""},
-        {"Is the graph with edges A'-B, B-C, C-A' bipartite?", "bipartite", R"({"edges":"A'-B, B-C, C-A'"})",
-         "NEEDS_INPUT", ""},
-        {"Is the graph with edges 1-2, 2-3, 3-1 bipartite?", "bipartite",
-         R"({"edges":[["1","2"],["2","3"],["3","1"]]})", "SOLVED", ""},
-    });
-}
+using ze::json::Value;
 
 // ---------------------------------------------------------------------------
 // Wrappings
@@ -249,6 +130,99 @@ TEST(EdgeLists, WrappedWritingsReadAsBare) {
     EXPECT_GT(read, 100u);
     EXPECT_GT(refused, 100u);
     EXPECT_GT(answered, 100u);
+}
+
+// ---------------------------------------------------------------------------
+// Words after the edges
+
+// Words whose names carry a stop after the last edge, in every writing of a
+// list: names that are letters, numbers or words; a blank, a dash or a
+// spaced dash between them; each separator; bare and in brackets. The list
+// without them reads as its four edges; with them the form refuses it as
+// words after the list, naming them as typed, and the reader withholds. ("et al." after a list of
+// words is left out: there it writes an edge and the list's final stop.)
+TEST(EdgeLists, WordsWithStopsAfterEveryListAreRefused) {
+    const std::vector<std::vector<std::string>> names = {
+        {"A", "B", "C", "D"}, {"1", "2", "3", "4"}, {"Alice", "Bob", "Carol", "Dave"}};
+    const char* const marks[] = {" ", "-", " - "};
+    const char* const separators[] = {", ", ",", "; ", ";", "\n", ",\n"};
+    const std::pair<const char*, const char*> wraps[] = {{"", ""}, {"[", "]"}, {"(", ")"}};
+    const char* const tails[] = {"z. B.", "\u0438 \u0442.\u0434.", "u. a.", "d. h.", "i.e. more", "\u0442. \u0435.",
+                                 "e.g. so", "u.a. more"};
+    size_t lists = 0;
+    for (const std::vector<std::string>& n : names)
+        for (const char* mark : marks)
+            for (const char* sep : separators)
+                for (const auto& [open, close] : wraps) {
+                    const std::string edges = n[0] + mark + n[1] + sep + n[1] + mark + n[2] + sep + n[2] + mark +
+                                              n[0] + sep + n[2] + mark + n[3];
+                    const std::optional<ze::CoercedInput> bare = field_edges(ze::InputValue::text(open + edges + close));
+                    ASSERT_TRUE(bare.has_value()) << edges;
+                    EXPECT_EQ(bare->as_edges().size(), 4u) << edges;
+                    for (const char* tail : tails) {
+                        ++lists;
+                        const std::string text = open + edges + sep + tail + close;
+                        const ze::CoerceAnswer form = ze::coerce_input(edges_spec(), ze::InputValue::text(text));
+                        EXPECT_FALSE(form.value.has_value()) << text;
+                        EXPECT_NE(form.message.find("'" + std::string(tail) +
+                                                    "' is not an edge: an edge list holds only edges"),
+                                  std::string::npos)
+                            << text << " -> " << form.message;
+                        const Value asked = ze::ask(dm::get_model(), "Is the graph with edges " + text + " a tree?");
+                        EXPECT_FALSE(reader_edges(asked).has_value()) << text << " -> " << ze::json::write(asked);
+                    }
+                }
+    EXPECT_EQ(lists, 3u * 3 * 6 * 3 * 8);
+}
+
+// ---------------------------------------------------------------------------
+// Strict rules
+
+// Each rule of the reader's strict edge reading, asked in a question: the
+// reader withholds with the rule's message, while the form reads the same
+// text as typed; a typographic dash, blanks on both sides of the mark and
+// brackets around the list read alike in both.
+TEST(EdgeLists, TheStrictRulesWithholdOnlyWhatTheFormReads) {
+    const struct {
+        const char* edges;
+        const char* says;  // the reader's message; "" when it answers with the form's edges
+    } rows[] = {
+        {"A-B; B-C; C-A", "edges: the edges 'A-B' and 'B-C' are separated by ';', where this question separates edges by ','"},
+        {"A B, B C, C A", "edges: 'A B' is not an edge: this question writes each edge as 'A-B'"},
+        {"A -B, B-C, C-A", "edges: 'A -B' has a blank before the '-' and none after it"},
+        {"A-B, B- C, C-A", "edges: 'B- C' has a blank after the '-' and none before it"},
+        {"A->B, B->C, C->A", "edges: 'A->B' is written with an arrow, where this question reads undirected edges"},
+        {"A'-B, B-C, C-A'", "edges: the vertex 'A'' holds '''; a vertex name here is letters, digits and '_'"},
+        {"A-B, B-C, C-A\u03b2", "edges: the vertex 'A\u03b2' mixes letters of several alphabets; write it in one"},
+        {"1-2, 2-3, 3-1, 1-A", "edges: '1-A' names its vertices unlike '1-2', so it may be no edge"},
+        {"'A-B', 'B-C', 'C-A'", "holds ''', which the value read there does not write"},
+        {"A-B, B-C, C-A", ""},
+        {"A\u2013B, B\u2013C, C\u2013A", ""},
+        {"A - B, B - C, C - A", ""},
+        {"[A-B, B-C, C-A]", ""},
+    };
+    for (const auto& r : rows) {
+        const std::optional<ze::CoercedInput> form = field_edges(ze::InputValue::text(r.edges));
+        ASSERT_TRUE(form.has_value()) << r.edges;
+        const std::string q = std::string("Is the graph with edges ") + r.edges + " bipartite?";
+        const Value asked = ze::ask(dm::get_model(), q);
+        const std::optional<ze::CoercedInput> by_reader = reader_edges(asked);
+        if (*r.says == 0) {
+            ASSERT_TRUE(by_reader.has_value()) << q << " -> " << ze::json::write(asked);
+            EXPECT_TRUE(*by_reader == *form) << q;
+            continue;
+        }
+        EXPECT_FALSE(by_reader.has_value()) << q;
+        const std::string message = dm::member_text(asked, "message");
+        EXPECT_NE(message.find(r.says), std::string::npos) << q << " -> " << message;
+    }
+    // Where the question writes arrows, a dash is the other mark.
+    const std::string directed = "Run BFS starting at 1 on the directed graph with edges 1->2, 2-3, 1->3.";
+    const Value asked = ze::ask(dm::get_model(), directed);
+    EXPECT_FALSE(reader_edges(asked).has_value()) << directed;
+    EXPECT_NE(dm::member_text(asked, "message").find("'2-3' is written with a dash, where this question reads directed edges"),
+              std::string::npos)
+        << ze::json::write(asked);
 }
 
 // ---------------------------------------------------------------------------

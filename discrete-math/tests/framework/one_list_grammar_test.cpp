@@ -22,6 +22,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ask/ask.h"
@@ -41,95 +42,272 @@ using ze::json::Value;
 
 constexpr const char* kNeedsInput = "NEEDS_INPUT";
 
+// A row of the table of reproducers, asked through the form: a request's
+// inputs as JSON, its outcome, a piece of its message and of its values
+// ("" for any; "!" before a piece it must not hold).
+struct FormRequest {
+    const char* key;
+    std::string inputs;
+    const char* outcome;
+    const char* message;
+    const char* values;
+};
+
+// ... or asked as a question: the capability read ("" for any), the inputs
+// read as JSON ("" for any), the outcome and a piece of the message.
+struct AskedQuestion {
+    const char* question;
+    const char* capability;
+    const char* inputs;
+    const char* outcome;
+    const char* says;
+};
+
+using ReproducerRow = std::variant<FormRequest, AskedQuestion>;
+
+// A path over the vertices 1..n, "1-2, 2-3, ...".
+std::string path_of(size_t n) {
+    std::string out;
+    for (size_t k = 1; k < n; ++k) out += (k > 1 ? ", " : "") + std::to_string(k) + "-" + std::to_string(k + 1);
+    return out;
+}
+
+// Every request and question whose list or edge list was read two ways or
+// answered wrong, with what it gets now, and the guard rows that stay as
+// read: lists of numbers and edge lists, through the form and the reader.
 TEST(OneListGrammar, Reproducers) {
-    // The form. Before: lcm 191572290 (1, 234, 567, 2, 345, 678); gcd 3;
-    // lcm 234; 546729; gcd 12 of 84 and 360; lcm 100 of 10 and 100; 100,
-    // 200 and 300 twice.
-    expect_requests({
-        {"gcd_lcm", R"({"numbers":"1,234,567, 2,345,678"})", "INVALID_INPUT",
+    const std::string long_words =
+        R"({"edges":)" + ze::json::write(ze::json::Value::string(path_of(399) + ", et cetera")) + "}";
+    const std::vector<ReproducerRow> rows = {
+        // The form. Before: lcm 191572290 (1, 234, 567, 2, 345, 678); gcd 3;
+        // lcm 234; 546729; gcd 12 of 84 and 360; lcm 100 of 10 and 100; 100,
+        // 200 and 300 twice.
+        FormRequest{"gcd_lcm", R"({"numbers":"1,234,567, 2,345,678"})", "INVALID_INPUT",
          "numbers: cannot tell whether '1,234,567' is one number or a list; write a number as '2520' and a list as "
          "'2520, 3150'",
          ""},
-        {"gcd_lcm", R"({"numbers":"12,345,678, 18"})", "INVALID_INPUT",
+        FormRequest{"gcd_lcm", R"({"numbers":"12,345,678, 18"})", "INVALID_INPUT",
          "numbers: cannot tell whether '12,345,678' is one number or a list", ""},
-        {"gcd_lcm", R"({"numbers":"1,234, 18"})", "INVALID_INPUT",
+        FormRequest{"gcd_lcm", R"({"numbers":"1,234, 18"})", "INVALID_INPUT",
          "numbers: cannot tell whether '1,234' is one number or a list", ""},
-        {"inclusion_exclusion", R"({"n":1000000,"divisors":"2,357, 11"})", "INVALID_INPUT",
+        FormRequest{"inclusion_exclusion", R"({"n":1000000,"divisors":"2,357, 11"})", "INVALID_INPUT",
          "divisors: cannot tell whether '2,357' is one number or a list", ""},
-        {"gcd_lcm", R"({"numbers":"[84\u00a0360]"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1", ""},
-        {"gcd_lcm", R"({"numbers":"[10\u00a0100]"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1", ""},
-        {"gcd_lcm", R"j({"numbers":"(84\u00a0360, 12)"})j", "SOLVED", "", "gcd=12 lcm=84360"},
-        {"gcd_lcm", R"({"numbers":"100,200, 300"})", "INVALID_INPUT",
+        // The Part's reading: a glued comma separates entries, so the form
+        // reads [1, 234], whose sizes add up to 235.
+        FormRequest{"multinomial", R"({"counts":"1,234","total":5})", "INVALID_INPUT",
+         "the group sizes add up to 235, not to the stated total 5", ""},
+        FormRequest{"gcd_lcm", R"({"numbers":"[84\u00a0360]"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1", ""},
+        FormRequest{"gcd_lcm", R"({"numbers":"[10\u00a0100]"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1", ""},
+        FormRequest{"gcd_lcm", R"j({"numbers":"(84\u00a0360, 12)"})j", "SOLVED", "", "gcd=12 lcm=84360"},
+        FormRequest{"gcd_lcm", R"({"numbers":"100,200, 300"})", "INVALID_INPUT",
          "numbers: cannot tell whether '100,200' is one number or a list", ""},
-        {"gcd_lcm", R"({"numbers":"100, 200,300"})", "INVALID_INPUT",
+        FormRequest{"gcd_lcm", R"({"numbers":"100, 200,300"})", "INVALID_INPUT",
          "numbers: cannot tell whether '200,300' is one number or a list", ""},
-        {"gcd_lcm", R"({"numbers":"4,200,000, 6,300,000"})", "INVALID_INPUT",
+        FormRequest{"gcd_lcm", R"({"numbers":"4,200,000, 6,300,000"})", "INVALID_INPUT",
          "numbers: cannot tell whether '4,200,000' is one number or a list", ""},
         // A JSON list reads each entry by the number field's grammar.
-        {"gcd_lcm", R"({"numbers":["1,234", "18"]})", "SOLVED", "", "gcd=2 lcm=11106"},
+        FormRequest{"gcd_lcm", R"({"numbers":["1,234", "18"]})", "SOLVED", "", "gcd=2 lcm=11106"},
         // Guard rows: the form's reading stays.
-        {"gcd_lcm", R"({"numbers":"12, 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
-        {"gcd_lcm", R"({"numbers":"12,18,30"})", "SOLVED", "", "gcd=6 lcm=180"},
-        {"gcd_lcm", R"({"numbers":"12,18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
-        {"gcd_lcm", R"({"numbers":"1,000, 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
-        {"gcd_lcm", R"({"numbers":"12,000, 18,000"})", "SOLVED", "", "gcd=6000 lcm=36000"},
-        {"gcd_lcm", R"({"numbers":"2 520; 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
-        {"gcd_lcm", R"({"numbers":"1 000, 2 500"})", "SOLVED", "", "gcd=500 lcm=5000"},
-        {"gcd_lcm", R"({"numbers":"2.000.000; 1.000"})", "SOLVED", "", "gcd=1000 lcm=2000000"},
-        {"gcd_lcm", R"({"numbers":"[12, 18, 30]"})", "SOLVED", "", "gcd=6 lcm=180"},
-        {"gcd_lcm", R"({"numbers":"84, 3 6"})", "SOLVED", "", "gcd=3 lcm=84"},
-        {"gcd_lcm", R"({"numbers":"[4; 6 10]"})", "SOLVED", "", "gcd=2 lcm=60"},
-        {"gcd_lcm", R"({"numbers":"[10\u00a0100 and 7]"})", "SOLVED", "", "gcd=1 lcm=70700"},
-    });
-    // The question reader: one reading in brackets, after a sign and bare.
-    // Before: gcd 3 of [84, 3, 6]; 12 of [84, 360]; lcm 100 of [10, 100];
-    // 84,36, 12 withheld bare and answered in brackets (now withheld in
-    // both, as a decimal comma or a slip); a tree on 7
-    // vertices for "+1 4, 4, 4, 6".
-    const struct {
-        const char* question;
-        const char* outcome;
-        const char* inputs;  // "" for any
-        const char* says;
-    } questions[] = {
-        {"What is the gcd of [84, 3 6]?", kNeedsInput, "",
+        FormRequest{"gcd_lcm", R"({"numbers":"12, 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        FormRequest{"gcd_lcm", R"({"numbers":"12,18,30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        FormRequest{"gcd_lcm", R"({"numbers":"12,18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        FormRequest{"gcd_lcm", R"({"numbers":"1,000, 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
+        FormRequest{"gcd_lcm", R"({"numbers":"12,000, 18,000"})", "SOLVED", "", "gcd=6000 lcm=36000"},
+        FormRequest{"gcd_lcm", R"({"numbers":"2 520; 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        FormRequest{"gcd_lcm", R"({"numbers":"1 000, 2 500"})", "SOLVED", "", "gcd=500 lcm=5000"},
+        FormRequest{"gcd_lcm", R"({"numbers":"2.000.000; 1.000"})", "SOLVED", "", "gcd=1000 lcm=2000000"},
+        FormRequest{"gcd_lcm", R"({"numbers":"[12, 18, 30]"})", "SOLVED", "", "gcd=6 lcm=180"},
+        FormRequest{"gcd_lcm", R"({"numbers":"84, 3 6"})", "SOLVED", "", "gcd=3 lcm=84"},
+        FormRequest{"gcd_lcm", R"({"numbers":"[4; 6 10]"})", "SOLVED", "", "gcd=2 lcm=60"},
+        FormRequest{"gcd_lcm", R"({"numbers":"[10\u00a0100 and 7]"})", "SOLVED", "", "gcd=1 lcm=70700"},
+        // Words after an edge list written with blanks are no edge, in every
+        // separator form. Before: 2 components, one {et, cetera}; 6 vertices.
+        FormRequest{"connected_components", R"({"edges":"1 2, 2 3, 3 1, 3 4, et cetera"})", "INVALID_INPUT",
+         "edges: 'et cetera' is not an edge: an edge list holds only edges, and these words stand after the last one",
+         ""},
+        FormRequest{"connected_components", R"({"edges":"A B, B C, C A, C D, no more"})", "INVALID_INPUT",
+         "'no more' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"1 2; 2 3; 3 1; 3 4; et cetera"})", "INVALID_INPUT",
+         "'et cetera' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"1 2\n2 3\n3 1\n3 4\net cetera"})", "INVALID_INPUT",
+         "'et cetera' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"[A B, B C, C A, C D, no more]"})", "INVALID_INPUT",
+         "'no more' is not an edge", ""},
+        // In the dash form too. Before: an edge \u0438-\u0442.\u0434., a
+        // vertex "z.", an edge et-cetera.
+        FormRequest{"connected_components", R"({"edges":"1-2, 2-3, 3-1, 3-4, и т.д."})", "INVALID_INPUT",
+         "'и т.д.' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"A-B, B-C, C-A, C-D, z. B."})", "INVALID_INPUT",
+         "'z. B.' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"A-B, B-C, C-A, C-D, et-cetera"})", "INVALID_INPUT",
+         "'et-cetera' is not an edge", ""},
+        // In a list of single letters written with blanks, an entry whose
+        // names carry a stop that no edge before it carries, in every
+        // separator form. Before: a vertex "z."; an edge \u0438-\u0442.\u0434.
+        FormRequest{"connected_components", R"({"edges":"A B, B C, C A, C D, z. B."})", "INVALID_INPUT",
+         "edges: 'z. B.' is not an edge: an edge list holds only edges, and these words stand after the last one", ""},
+        FormRequest{"connected_components", R"({"edges":"A B, B C, C A, C D, и т.д."})", "INVALID_INPUT",
+         "edges: 'и т.д.' is not an edge: an edge list holds only edges, and these words stand after the last one", ""},
+        FormRequest{"connected_components", R"({"edges":"A B; B C; C A; C D; z. B."})", "INVALID_INPUT",
+         "'z. B.' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"A B\nB C\nC A\nC D\nи т.д."})", "INVALID_INPUT",
+         "'и т.д.' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"[A B, B C, C A, C D, z. B.]"})", "INVALID_INPUT",
+         "'z. B.' is not an edge", ""},
+        FormRequest{"connected_components", R"({"edges":"Alice Bob, Bob Carol, Carol Dave, u.a. more"})", "INVALID_INPUT",
+         "'u.a. more' is not an edge", ""},
+        // After a list of numbers, or as words whose last name ends in a
+        // stop, too. Before: "cannot tell whether the full stop at the end
+        // of 'z. B.' ends a name or the list; write the names without full
+        // stops", advice that makes the words names.
+        FormRequest{"connected_components", R"({"edges":"1 2, 2 3, 3 1, 3 4, z. B."})", "INVALID_INPUT",
+         "edges: 'z. B.' is not an edge: an edge list holds only edges, and these words stand after the last one", ""},
+        FormRequest{"connected_components", R"({"edges":"1-2, 2-3, 3-1, 3-4, u. a."})", "INVALID_INPUT",
+         "edges: 'u. a.' is not an edge: an edge list holds only edges", ""},
+        FormRequest{"connected_components", R"({"edges":"A B, B C, C A, C D, d. h."})", "INVALID_INPUT",
+         "edges: 'd. h.' is not an edge: an edge list holds only edges", ""},
+        // A list that names its vertices with stops throughout keeps them.
+        FormRequest{"connected_components", R"({"edges":"A. B., B. C., C. A., C. D."})", "SOLVED", "", "count=1"},
+        // The vertex limit counts names of edges only. Before: "a graph has
+        // at most 400 vertices; got more than 400".
+        FormRequest{"connected_components", long_words, "INVALID_INPUT", "'et cetera' is not an edge", ""},
+        // What draws nothing at a name's end is a blank: the field reads
+        // what the reader reads. Before: refused as 'A' and 'A\u200b'.
+        FormRequest{"bipartite", R"({"edges":"A-B, B-C, C-A\u200b"})", "SOLVED", "", "is_bipartite=false"},
+        FormRequest{"connected_components", R"({"edges":"A-B, A\u200b-C"})", "SOLVED", "", "count=1"},
+        FormRequest{"connected_components", R"({"edges":"A-B, \u2060A-C"})", "SOLVED", "", "count=1"},
+        // Inside a name it is the name's: two names that differ only by it
+        // are refused, naming both.
+        FormRequest{"connected_components", R"({"edges":"AB-C, A\u200bB-D"})", "INVALID_INPUT",
+         "the names 'AB' and 'A\\u200bB' differ only in '\\u200b'", ""},
+        // Advice never makes another vertex. Before: "write the names
+        // without it", which turns A\u2019 into A.
+        FormRequest{"graph_degrees", R"({"edges":"A-A’, A’-B, B-A"})", "INVALID_INPUT", "write it as \"A'\"", ""},
+        FormRequest{"graph_degrees", R"({"edges":"A-A’, A’-B, B-A"})", "INVALID_INPUT", "!write the names without it", ""},
+        // A start vertex in another dash or in quotes is named with the
+        // writing of the edges. Before: "\u20141 is not a vertex of the graph".
+        FormRequest{"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"—1"})", "INVALID_INPUT",
+         "—1 is not a vertex of the graph: the edges write this number as '−1'; write it so", ""},
+        FormRequest{"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"－1"})", "INVALID_INPUT",
+         "the edges write this number as '−1'; write it so", ""},
+        FormRequest{"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"﹣1"})", "INVALID_INPUT",
+         "the edges write this number as '−1'; write it so", ""},
+        FormRequest{"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"- 1"})", "INVALID_INPUT",
+         "the edges write this number as '−1'; write it so", ""},
+        FormRequest{"bfs_order", R"({"edges":"A-B, B-C","source":"'A'"})", "INVALID_INPUT",
+         "'A' is not a vertex of the graph: the edges write this vertex as 'A'; write it so", ""},
+        // A text entry of a JSON list is one edge, read by the edge grammar.
+        // Before: "give edges without weights"; "'B' is not a number".
+        FormRequest{"graph_degrees", R"({"edges":["1-2","2-3"]})", "SOLVED", "", R"(degrees={"1":1,"2":2,"3":1})"},
+        FormRequest{"graph_degrees", R"({"edges":["A-B"]})", "SOLVED", "", R"(degrees={"A":1,"B":1})"},
+        FormRequest{"graph_degrees", R"({"edges":["A-B, B-C"]})", "INVALID_INPUT",
+         "edges: the entry 'A-B, B-C' holds 2 edges; give one edge in each entry", ""},
+        FormRequest{"graph_degrees", R"({"edges":["A-B", "B-C et cetera"]})", "INVALID_INPUT", "edges: ", ""},
+        // A look-alike message names the character that differs from the
+        // rest of the list. Before: "one holds 'P' (latin capital letter p)".
+        FormRequest{"is_tree", R"({"edges":"Р-Q, Q-R, R-P"})", "INVALID_INPUT",
+         "the names 'Р' and 'P' look alike (one holds 'Р' (cyrillic capital letter er))", ""},
+        FormRequest{"is_tree", R"({"edges":"A-B, B-C, C-Α, C-D"})", "INVALID_INPUT", "(one holds 'Α' (greek capital letter alpha))",
+         ""},
+        // Guard rows: read as before.
+        FormRequest{"is_tree", R"({"edges":"A-B, B-C, C-A, C-D"})", "SOLVED", "", "is_tree=false"},
+        FormRequest{"bipartite", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "is_bipartite=false"},
+        FormRequest{"bipartite", R"({"edges":[[1,2],[2,3],[3,1]]})", "SOLVED", "", "is_bipartite=false"},
+        FormRequest{"bipartite", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "is_bipartite=false"},
+        FormRequest{"is_tree", R"x({"edges":"v(1)-v(2), v(2)-v(3)"})x", "SOLVED", "", "is_tree=true"},
+        FormRequest{"connected_components", R"({"edges":"Alice-Bob, Bob-C, C-D"})", "SOLVED", "", "count=1"},
+        // Entries written otherwise that add no word are edges.
+        FormRequest{"connected_components", R"({"edges":"1-2, 2-3, 4 5"})", "SOLVED", "", "count=2"},
+        FormRequest{"connected_components", R"({"edges":"A-B, B C"})", "SOLVED", "", "count=1"},
+        FormRequest{"connected_components", R"({"edges":"A B, B-C, C-D"})", "SOLVED", "", "count=1"},
+        // The question reader: one reading in brackets, after a sign and bare.
+        // Before: gcd 3 of [84, 3, 6]; 12 of [84, 360]; lcm 100 of [10, 100];
+        // 84,36, 12 withheld bare and answered in brackets (now withheld in
+        // both, as a decimal comma or a slip); a tree on 7 vertices for
+        // "+1 4, 4, 4, 6".
+        AskedQuestion{"What is the gcd of [84, 3 6]?", "", "", kNeedsInput,
          "numbers: cannot tell whether '3 6' is one number or several"},
-        {"What is the gcd of 84, 3 6?", kNeedsInput, "", "numbers: cannot tell whether '3 6' is one number or several"},
-        {"What is the gcd of (84, 3 6)?", kNeedsInput, "",
+        AskedQuestion{"What is the gcd of 84, 3 6?", "", "", kNeedsInput,
          "numbers: cannot tell whether '3 6' is one number or several"},
-        {"What is the gcd of [84\u00a0360]?", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
-        {"What is the gcd of 84\u00a0360?", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
-        {"Find the LCM of [10\u00a0100].", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
-        {"Find the LCM of 10\u00a0100.", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
-        {"Find the LCM of [10\u00a0100 and 7].", "SOLVED", R"({"numbers":[10100,7]})", ""},
-        {"Find the LCM of 10\u00a0100 and 7.", "SOLVED", R"({"numbers":[10100,7]})", ""},
-        {"What is the gcd of [84,36, 12]?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
-        {"What is the gcd of 84,36, 12?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
-        {"What is the gcd of (84,36, 12)?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
-        {"Which tree has the Pr\u00fcfer code +1 4, 4, 4, 6?", kNeedsInput, "",
+        AskedQuestion{"What is the gcd of (84, 3 6)?", "", "", kNeedsInput,
+         "numbers: cannot tell whether '3 6' is one number or several"},
+        AskedQuestion{"What is the gcd of [84\u00a0360]?", "", "", "INVALID_INPUT",
+         "numbers: needs at least 2 entries, got 1"},
+        AskedQuestion{"What is the gcd of 84\u00a0360?", "", "", "INVALID_INPUT",
+         "numbers: needs at least 2 entries, got 1"},
+        AskedQuestion{"Find the LCM of [10\u00a0100].", "", "", "INVALID_INPUT",
+         "numbers: needs at least 2 entries, got 1"},
+        AskedQuestion{"Find the LCM of 10\u00a0100.", "", "", "INVALID_INPUT",
+         "numbers: needs at least 2 entries, got 1"},
+        AskedQuestion{"Find the LCM of [10\u00a0100 and 7].", "", R"({"numbers":[10100,7]})", "SOLVED", ""},
+        AskedQuestion{"Find the LCM of 10\u00a0100 and 7.", "", R"({"numbers":[10100,7]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of [84,36, 12]?", "", "", kNeedsInput,
+         "numbers: cannot read '84,36': a comma with no blank"},
+        AskedQuestion{"What is the gcd of 84,36, 12?", "", "", kNeedsInput,
+         "numbers: cannot read '84,36': a comma with no blank"},
+        AskedQuestion{"What is the gcd of (84,36, 12)?", "", "", kNeedsInput,
+         "numbers: cannot read '84,36': a comma with no blank"},
+        AskedQuestion{"Which tree has the Pr\u00fcfer code +1 4, 4, 4, 6?", "", "", kNeedsInput,
          "sequence: cannot tell whether '+1 4' is one number or several"},
-        {"Which tree has the Pr\u00fcfer code 1 4, 4, 4, 6?", kNeedsInput, "",
+        AskedQuestion{"Which tree has the Pr\u00fcfer code 1 4, 4, 4, 6?", "", "", kNeedsInput,
          "sequence: cannot tell whether '1 4' is one number or several"},
-        {"What is the gcd of 1,234, 18?", kNeedsInput, "",
+        AskedQuestion{"What is the gcd of 1,234, 18?", "", "", kNeedsInput,
          "numbers: cannot tell whether '1,234' is one number or a list"},
-        {"What is the gcd of 1,234,567, 2,345,678?", kNeedsInput, "",
+        AskedQuestion{"What is the gcd of 1,234,567, 2,345,678?", "", "", kNeedsInput,
          "numbers: cannot tell whether '1,234,567' is one number or a list"},
-        {"How many integers from 1 to 1000000 are divisible by 2,357, 11?", kNeedsInput, "",
+        AskedQuestion{"How many integers from 1 to 1000000 are divisible by 2,357, 11?", "", "", kNeedsInput,
          "divisors: cannot tell whether '2,357' is one number or a list"},
-        {"What is the gcd of [1,234, 18]?", kNeedsInput, "",
+        AskedQuestion{"What is the gcd of [1,234, 18]?", "", "", kNeedsInput,
          "numbers: cannot tell whether '1,234' is one number or a list"},
         // Guard rows.
-        {"What is the gcd of 12, 18, 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
-        {"What is the gcd of 12,18,30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
-        {"What is the gcd of 12,18, 30?", kNeedsInput, "", "numbers: cannot read '12,18': a comma with no blank"},
-        {"What is the gcd of 1,000, 2,000?", "SOLVED", R"({"numbers":[1000,2000]})", ""},
-        {"What is the gcd of 12,000, 18,000?", "SOLVED", R"({"numbers":[12000,18000]})", ""},
-        {"What is the gcd of [12, 18, 30]?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
-        {"What is the gcd of 12, 18 and 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
-        {"What is the gcd of 120,180,300?", kNeedsInput, "", "cannot tell whether '120,180,300' is one number or a list"},
+        AskedQuestion{"What is the gcd of 12, 18, 30?", "", R"({"numbers":[12,18,30]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of 12,18,30?", "", R"({"numbers":[12,18,30]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of 12,18, 30?", "", "", kNeedsInput,
+         "numbers: cannot read '12,18': a comma with no blank"},
+        AskedQuestion{"What is the gcd of 1,000, 2,000?", "", R"({"numbers":[1000,2000]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of 12,000, 18,000?", "", R"({"numbers":[12000,18000]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of [12, 18, 30]?", "", R"({"numbers":[12,18,30]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of 12, 18 and 30?", "", R"({"numbers":[12,18,30]})", "SOLVED", ""},
+        AskedQuestion{"What is the gcd of 120,180,300?", "", "", kNeedsInput,
+         "cannot tell whether '120,180,300' is one number or a list"},
+        // Words after the edges, in brackets. Before: a graph on 6 vertices.
+        AskedQuestion{"Is the graph with edges [A B, B C, C A, C D, and more] a tree?", "is_tree",
+         R"({"edges":"[A B, B C, C A, C D, and more]"})", "NEEDS_INPUT", "edges: 'and more' is not an edge"},
+        // The reader reads the slot's text as typed: what draws nothing at a
+        // name's end is a blank in both, inside a name it is the name's.
+        AskedQuestion{"Is the graph with edges A-B, B-C, C-A\u200b bipartite?", "bipartite",
+         R"({"edges":[["A","B"],["B","C"],["C","A"]]})", "SOLVED", ""},
+        AskedQuestion{"How many connected components does the graph with edges A-B, A\u200b-C have?",
+         "connected_components", R"({"edges":[["A","B"],["A","C"]]})", "SOLVED", ""},
+        AskedQuestion{"How many connected components does the graph with edges AB-C, A\u200bB-D have?",
+         "connected_components", "{}", "NEEDS_INPUT", "differ only in"},
+        // U+2212 between the vertices: the field refuses it, so the reader
+        // withholds with the field's message. Before: answered.
+        AskedQuestion{"Is the graph with edges 1−2, 2−3, 3−1 bipartite?", "bipartite", "{}", "NEEDS_INPUT",
+         "edges: cannot read the edge '1−2'"},
+        // Advice never repeats what was typed. Before: "write '3-−1'".
+        AskedQuestion{"Is the graph with edges 1-2, 2-3, 3-−1 bipartite?", "bipartite", R"({"edges":"1-2, 2-3, 3-−1"})",
+         "NEEDS_INPUT", "!write '3-−1'"},
+        // The fill is the text as typed, with the stop of the last name.
+        // Before: "… C.-D", and the form read a vertex D.
+        AskedQuestion{"What is the maximum degree of the graph with edges A.-B., B.-C., C.-A., C.-D.?", "graph_degrees",
+         R"({"edges":"A.-B., B.-C., C.-A., C.-D."})", "NEEDS_INPUT", ""},
+        // Guard rows.
+        AskedQuestion{"Is the graph with edges A-B, B-C, C-A, C-D a tree?", "is_tree",
+         R"({"edges":[["A","B"],["B","C"],["C","A"],["C","D"]]})", "SOLVED", ""},
+        AskedQuestion{"Is the graph with edges A'-B, B-C, C-A' bipartite?", "bipartite", R"({"edges":"A'-B, B-C, C-A'"})",
+         "NEEDS_INPUT", ""},
+        AskedQuestion{"Is the graph with edges 1-2, 2-3, 3-1 bipartite?", "bipartite",
+         R"({"edges":[["1","2"],["2","3"],["3","1"]]})", "SOLVED", ""},
     };
-    for (const auto& q : questions)
-        dm::expect_reading(q.question, q.outcome, "", q.inputs, q.says);
+    for (const ReproducerRow& row : rows) {
+        if (const FormRequest* r = std::get_if<FormRequest>(&row)) {
+            expect_requests({{r->key, r->inputs.c_str(), r->outcome, r->message, r->values}});
+        } else {
+            const AskedQuestion& q = std::get<AskedQuestion>(row);
+            dm::expect_reading(q.question, q.outcome, q.capability, q.inputs, q.says);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

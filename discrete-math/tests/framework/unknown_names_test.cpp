@@ -1,10 +1,17 @@
 // The unknowns of a documented equation have one identity: two written
 // differently that a student cannot tell apart on the page (one confusable
-// skeleton, or a difference only in what draws nothing) open the form
-// without the number of unknowns, with the field's refusal naming both.
+// skeleton, or a difference only in what draws nothing inside a name) open
+// the form without the number of unknowns, with the field's refusal naming
+// both.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+
+#include <string>
+#include <vector>
 
 #include "slot_questions.h"
+#include "base/typed_chars.h"
+#include "base/utf8.h"
 #include "framework/lib.h"
 
 namespace {
@@ -34,11 +41,38 @@ TEST(UnknownNames, LookAlikeUnknownsAreRefused) {
          R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x1' and 'xl' look alike"},
         {"How many non-negative integer solutions does o + p + \u03bf = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'o' and '\u03bf' look alike"},
-        // What draws nothing is no part of a name: the name is written twice,
-        // as "x1 + x1 + x2" is.
+        // Inside a name, what draws nothing is the name's: two names that
+        // differ only in it are refused naming both. Before, each was read
+        // as one name written twice.
         {"How many non-negative integer solutions does x1 + x\u20631 + x2 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10})", "NEEDS_INPUT", "form",
-         "the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got 'x1 + x1 + x2'"},
+         "variables: the unknowns 'x1' and 'x\\u20631' differ only in '\\u2063' (invisible separator), which draws "
+         "nothing, so they cannot be told apart; give each unknown a name that looks different from the others'"},
+        {"How many non-negative integer solutions does x1 + x\u200b1 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form",
+         "the unknowns 'x1' and 'x\\u200b1' differ only in '\\u200b' (zero width space), which draws nothing"},
+        {"How many non-negative integer solutions does x1 + x\u20601 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x1' and 'x\\u20601' differ only in"},
+        {"How many non-negative integer solutions does x1 + x\ufeff1 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x1' and 'x\\ufeff1' differ only in"},
+        {"How many non-negative integer solutions does x1 + x\u00ad1 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x1' and 'x\\u00ad1' differ only in"},
+        {"How many non-negative integer solutions does x\u200c1 + x1 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x\\u200c1' and 'x1' differ only in"},
+        {"How many non-negative integer solutions does x1 + x\u200d1 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x1' and 'x\\u200d1' differ only in"},
+        {"How many positive integer solutions does x + y + y\u180e + w = 12 have?", "stars_and_bars",
+         R"({"lower":1,"total":12})", "NEEDS_INPUT", "form", "got 'x + y + y + w'"},
+        {"How many positive integer solutions does x + y + z\u180ez + w = 12 have?", "stars_and_bars",
+         R"({"lower":1,"total":12,"variables":4})", "SOLVED", "form", ""},
+        // At a name's start or end it is a blank: the name is written
+        // twice, as "x1 + x1 + x2" is, or the unknowns are counted.
+        {"How many non-negative integer solutions does x1 + x1\u200b + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1 + x2'"},
+        {"How many non-negative integer solutions does x1 + \u2060x1 + x2 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1 + x2'"},
+        {"How many non-negative integer solutions does x1\ufeff + \u00adx2 + x3 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10,"variables":3})", "SOLVED", "form", ""},
         {"How many non-negative integer solutions does x1 + x1 + x2 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1 + x2'"},
         // Guards: unknowns that look different are counted.
@@ -55,6 +89,54 @@ TEST(UnknownNames, LookAlikeUnknownsAreRefused) {
     };
     const ze::Model& model = dm::get_model();
     for (const Row& r : rows) dm::expect_reply(model, r);
+}
+
+// Every default-ignorable code point (ICU's property) inside an unknown of
+// the documented equation, and at its start and end, asked whole. Inside,
+// one that draws nothing makes a name of its own that cannot be told from
+// "x1": the form opens without the number of unknowns, naming both. At a
+// name's start or end it is a blank, and the question reads as without it.
+// A direction control that reorders what is shown is never counted.
+TEST(UnknownNames, EveryCharacterThatDrawsNothing) {
+    const ze::Model& model = dm::get_model();
+    const std::string ask = "How many non-negative integer solutions does ";
+    std::vector<std::string> marks;
+    for (UChar32 u = 0; u <= 0x10FFFF; ++u)
+        if ((u < 0xD800 || u > 0xDFFF) && u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0) {
+            std::string mark;
+            ze::append_utf8(mark, static_cast<char32_t>(u));
+            marks.push_back(mark);
+        }
+    ASSERT_GT(marks.size(), 4000u);
+    size_t counted = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(marks, &counted, [&](const std::string& mark, std::vector<std::string>& f, size_t& n) {
+            size_t at = 0;
+            const bool silent = ze::is_silent_char(ze::next_utf8_char(mark, at));
+            const auto check = [&](const std::string& equation, bool refused, const std::string& says) {
+                const std::string q = ask + equation + " = 10 have?";
+                const ze::json::Value out = ze::ask(model, q);
+                ++n;
+                const std::string inputs = dm::member_text(out, "inputs");
+                const bool counted_unknowns = inputs.find("\"variables\"") != std::string::npos;
+                const bool right = dm::member_text(out, "capability") == "stars_and_bars" &&
+                                   (refused ? !counted_unknowns && dm::member_text(out, "message").find(says) !=
+                                                                       std::string::npos
+                                            : inputs == R"({"lower":0,"total":10,"variables":3})");
+                if (!right) f.push_back(q + " -> " + ze::json::write(out));
+            };
+            if (!silent) {
+                check("x1 + x" + mark + "1 + x2", true, "");
+                return;
+            }
+            check("x1 + x" + mark + "1 + x2", true, "variables: the unknowns 'x1' and 'x\\");
+            check("x1 + x1" + mark + " + x2", true, "got 'x1 + x1 + x2'");
+            check("x1 + " + mark + "x1 + x2", true, "got 'x1 + x1 + x2'");
+            check("x1" + mark + " + " + mark + "x2 + x3", false, "");
+        });
+    for (size_t k = 0; k < faults.size() && k < 20; ++k) ADD_FAILURE() << faults[k];
+    EXPECT_EQ(faults.size(), 0u);
+    EXPECT_GT(counted, 16000u);
 }
 
 }  // namespace

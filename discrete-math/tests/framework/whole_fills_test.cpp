@@ -109,6 +109,15 @@ const Row kRows[] = {
      "legendre_symbol", "{}", ""},
     // A sentence that asks one question after a comma keeps its values.
     {"Given a set of 10 elements, how many subsets of size 3 are there?", kWithheld, "", "!{}", ""},
+
+    // ---- Unknowns that differ only in what draws nothing are refused,
+    // naming both (before: one name written twice, the equation quoted);
+    // the equation's own minus glued to the slot's number is that minus
+    // (before: d = -61), and a negative number written there stays one.
+    {"How many non-negative integer solutions does x1 + x\u200b1 + x2 = 10 have?", kWithheld, "stars_and_bars",
+     R"({"lower":0,"total":10})", "variables: the unknowns 'x1' and 'x\\u200b1' differ only in '\\u200b'"},
+    {"Find the fundamental solution of x^2 -61y^2 = 1.", "SOLVED", "pell_equation", R"({"d":61})", ""},
+    {"Find the fundamental solution of x^2 - -61y^2 = 1.", kWithheld, "pell_equation", R"({"d":-61})", ""},
 };
 // clang-format on
 

@@ -13,6 +13,7 @@
 #include "ask/slot_readers.h"
 #include "ask/value_roles.h"
 #include "ask/values.h"
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
 #include "solver/edge_list.h"
@@ -1182,6 +1183,50 @@ bool signed_exponent(std::span<const QuestionToken> tokens, size_t j) {
            !tokens[j + 1].text.starts_with('-') && !tokens[j + 1].text.starts_with('+');
 }
 
+// The equation's own sign glued to the number of the slot after it: the
+// form writes "x^2 - 61y^2" (a sign with a blank on both sides, then a
+// number slot), the question "x^2 -61y^2", one Number token "-61" that is
+// the form's "-" and the slot's 61. The sign is the same character and
+// stands right before the digits: "- -61" writes a negative number in the
+// slot, "-\n61" and "-+61" are no sign glued to a number.
+bool sign_glued_to_slot(const DocumentedForm& form, const std::vector<FormUnit>& units, size_t u,
+                        const QuestionToken& q) {
+    if (u + 1 >= units.size() || units[u].kind != FormUnit::Kind::Fixed ||
+        units[u + 1].kind != FormUnit::Kind::Value || units[u + 1].position != units[u].position + 1)
+        return false;
+    const QuestionToken& sign = form.tokens[units[u].position];
+    const QuestionToken& number = form.tokens[units[u + 1].position];
+    if (!(is_symbol(sign, "-") || is_symbol(sign, "+")) || !sign.after_space || number.kind != TokenKind::Number ||
+        !number.after_space || number.text.starts_with('-') || number.text.starts_with('+'))
+        return false;
+    const std::string& written = q.written.empty() ? q.text : q.written;
+    return q.kind == TokenKind::Number && q.after_space && q.text.starts_with(sign.text) && written.size() > 1 &&
+           written.starts_with(sign.text) && written[1] >= '0' && written[1] <= '9';
+}
+
+// The question's tokens with the sign of each number that a fixed sign of
+// the form took (a unit of no tokens before the slot's) left out, so the
+// slot reads the number without it: "-61" becomes 61.
+std::vector<QuestionToken> without_form_signs(std::span<const QuestionToken> tokens,
+                                              const std::vector<FormUnit>& units,
+                                              const std::vector<std::pair<size_t, size_t>>& ranges) {
+    std::vector<QuestionToken> out(tokens.begin(), tokens.end());
+    for (size_t u = 0; u < units.size(); ++u) {
+        if (units[u].kind != FormUnit::Kind::Fixed || ranges[u].second != 0 || ranges[u].first >= out.size()) continue;
+        QuestionToken& t = out[ranges[u].first];
+        const bool minus = t.text.starts_with('-');
+        t.text.erase(0, 1);
+        t.lower.erase(0, std::min<size_t>(1, t.lower.size()));
+        if (!t.written.empty()) t.written.erase(0, 1);
+        if (t.retyped) t.typed.erase(0, sign_prefix_length(t.typed));
+        if (minus) t.value = -t.value;
+        t.gap.clear();
+        t.after_space = false;
+        if (t.retyped) t.typed_gap.clear();
+    }
+    return out;
+}
+
 // The places where alignments of a form stop that form_departure keeps.
 constexpr size_t kDeparturePlaces = 8;
 
@@ -1228,6 +1273,12 @@ struct Aligner {
         const QuestionToken& q = tokens[j];
         switch (unit.kind) {
         case FormUnit::Kind::Fixed:
+            if (sign_glued_to_slot(form, units, u, q)) {
+                // The fixed sign takes no token of its own; the slot reads
+                // the number without it (without_form_signs).
+                ranges[u] = {j, 0};
+                return align(u + 1, j);
+            }
             if (!position_matches(form, unit.position, q)) {
                 stopped(j, unit.position);
                 return false;
@@ -1516,7 +1567,12 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
     // Without spans the question has a token for each of the form's, and
     // more only where marks are glued to a number.
     const FormShape shape = form_shape(form);
-    if (!shape.spans && tokens.size() < form.tokens.size()) return std::nullopt;
+    // A signed number may write a sign of the form and its slot's number.
+    if (!shape.spans && tokens.size() < form.tokens.size() &&
+        tokens.size() + static_cast<size_t>(std::count_if(tokens.begin(), tokens.end(), [](const QuestionToken& t) {
+            return t.kind == TokenKind::Number && (t.text.starts_with('-') || t.text.starts_with('+'));
+        })) < form.tokens.size())
+        return std::nullopt;
     if (!shape.spans && shape.first_fixed && !position_matches(form, 0, tokens[0])) return std::nullopt;
     const std::vector<FormUnit> units = form_units(form);
     std::optional<SplitDoubt> split;
@@ -1530,6 +1586,11 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000, {}, {}};
         if (!aligner.align(0, 0)) return std::nullopt;
         ranges = std::move(aligner.ranges);
+    }
+    std::vector<QuestionToken> unsigned_tokens;
+    if (std::any_of(ranges.begin(), ranges.end(), [](const auto& r) { return r.second == 0; })) {
+        unsigned_tokens = without_form_signs(tokens, units, ranges);
+        tokens = unsigned_tokens;
     }
     const auto range_at = [&](size_t position) -> std::optional<std::pair<size_t, size_t>> {
         for (size_t u = 0; u < units.size(); ++u)

@@ -14,6 +14,7 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/edge_list.h"
+#include "solver/edge_reading.h"
 #include "solver/list_text.h"
 #include "solver/units.h"
 #include "solver/vertex_identity.h"
@@ -182,21 +183,6 @@ std::optional<json::Value> entry_number(std::string_view entry) {
     return json::Value::from_double(x);
 }
 
-// A word whose letters come from more than one script: "\u0399HHWVCSWFRCP"
-// writes a Greek capital iota where the Latin I looks the same.
-bool mixes_scripts(std::string_view word) {
-    UScriptCode first = USCRIPT_COMMON;
-    for (size_t i = 0; i < word.size();) {
-        const char32_t c = next_utf8_char(word, i);
-        UErrorCode status = U_ZERO_ERROR;
-        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
-        if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
-        if (first == USCRIPT_COMMON) first = script;
-        else if (script != first) return true;
-    }
-    return false;
-}
-
 // A token as the question writes it. A number the tokens read from comma
 // groups ("699,957", kept as the digits 699957) is written with its commas
 // again: in an edge list "915-699,957-699" is two edges, as the field reads
@@ -217,60 +203,6 @@ std::string written_span(std::span<const QuestionToken> tokens, std::pair<size_t
     std::string out;
     for (size_t i = range.first; i < range.first + range.second; ++i)
         out += (i == range.first ? std::string() : tokens[i].gap) + written_text(tokens[i]);
-    return out;
-}
-
-// The first character of a vertex name that no vertex name holds, or none:
-// a name is letters (with their marks) and digits of any script, and "_":
-// "1", "A", "x4", "alice", "Cairo", "a_1", "\u0391\u03bb\u03c6\u03b1". A mark
-// glued to a name is no part of it: the weight of "E:2", "G/7", "F=6".
-std::optional<std::string> foreign_in_name(std::string_view name) {
-    for (size_t i = 0; i < name.size();) {
-        const size_t from = i;
-        const char32_t c = next_utf8_char(name, i);
-        const int8_t type = u_charType(static_cast<UChar32>(c));
-        const bool letter = type == U_UPPERCASE_LETTER || type == U_LOWERCASE_LETTER || type == U_TITLECASE_LETTER ||
-                            type == U_MODIFIER_LETTER || type == U_OTHER_LETTER;
-        const bool mark = from > 0 && (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK);
-        if (!letter && !mark && type != U_DECIMAL_DIGIT_NUMBER && c != '_') return std::string(name.substr(from, i - from));
-    }
-    return std::nullopt;
-}
-
-// The slot's refusal of a vertex name, or none when it is one.
-std::optional<std::string> vertex_name_refusal(const std::string& input, std::string_view name) {
-    if (name.empty()) return input + ": a vertex has no name";
-    if (const std::optional<std::string> c = foreign_in_name(name))
-        return input + ": the vertex '" + cut_for_message(name) + "' holds '" + cut_for_message(*c) +
-               "'; a vertex name here is letters, digits and '_'";
-    if (mixes_scripts(name))
-        return input + ": the vertex '" + cut_for_message(name) + "' mixes letters of several alphabets; write it in one";
-    return std::nullopt;
-}
-
-// The edges of an edge-list text, one per piece between the separators the
-// field reads (",", ";", line breaks), trimmed, each with the separator
-// after it (none after the last); empty pieces left out.
-struct EdgePiece {
-    std::string_view text;
-    char32_t separator = 0;
-};
-std::vector<EdgePiece> edge_pieces(std::string_view text) {
-    std::vector<EdgePiece> out;
-    const auto add = [&](size_t from, size_t to, char32_t separator) {
-        const std::string_view piece = trim_reader_space(text.substr(from, to - from));
-        if (!piece.empty()) out.push_back({piece, separator});
-    };
-    size_t start = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t at = i;
-        const char32_t c = next_utf8_char(text, i);
-        if (c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029) {
-            add(start, at, c);
-            start = i;
-        }
-    }
-    add(start, text.size(), 0);
     return out;
 }
 
@@ -351,46 +283,6 @@ SlotValue read_number_list(const FormInput& input, std::string_view joiner, cons
         out.as_array().push_back(std::move(*x));
     }
     return InputValue::json_container(std::move(out));
-}
-
-// Whether the text stands whole in one pair of brackets: "[('A','B'),
-// ('B','C')]", "(2, 3, 5)"; not "(A-B), (B-C)".
-bool in_one_pair_of_brackets(std::string_view text) {
-    if (text.size() < 2 || (text.front() != '[' && text.front() != '(')) return false;
-    const char open = text.front(), close = open == '[' ? ']' : ')';
-    size_t depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == open) ++depth;
-        if (text[i] == close && --depth == 0) return i + 1 == text.size();
-    }
-    return false;
-}
-
-// Whether the whole text, or each of its entries between "," and ";",
-// stands in quotation marks, as typed: "'A-B, B-C'", "\u2018A-B\u2019,
-// \u2018B-C\u2019".
-bool in_quotation_marks(std::string_view text) {
-    const auto quotation_mark = [](char32_t c) {
-        return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK) != 0;
-    };
-    const auto quoted = [&](std::string_view t) {
-        if (t.size() < 2) return false;
-        size_t i = 0;
-        const char32_t open = next_utf8_char(t, i);
-        size_t last = t.size() - 1;
-        while (last > i && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
-        if (last < i) return false;
-        const size_t close_at = last;
-        const char32_t close = next_utf8_char(t, last);
-        return close_at >= i && quotation_mark(open) && quotation_mark(close);
-    };
-    if (quoted(text)) return true;
-    for (size_t from = 0; from <= text.size();) {
-        const size_t to = std::min(text.find_first_of(",;", from), text.size());
-        if (!quoted(trim_reader_space(text.substr(from, to - from)))) return false;
-        from = to + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -507,78 +399,25 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
                          std::pair<size_t, size_t> range, SlotKept* kept) {
     const std::optional<std::string> goes_on = goes_on_refusal(input.name, tokens, range, "edge");
     if (goes_on && kept != nullptr) kept->ends_in_doubt = true;
-    // The field reads the slot's text as typed, every character: the slot
-    // answers only what the field reads, with its values, and withholds
-    // what the field refuses with the field's own message.
+    // The field's grammar reads the slot's text as typed, every character,
+    // with the question reader's strict rules: the slot answers only what
+    // it reads, with its values, and withholds what it refuses with its own
+    // message. A question that writes arrows makes its graph directed: an
+    // edge a refusal advises is written so ("A<->B" is "A->B, B->A").
     const std::string typed = tokens_as_typed(tokens, range);
     if (!input.spec) return field_refusal(input, typed);
-    // A question that writes arrows makes its graph directed: an edge the
-    // field's refusal advises is written so ("A<->B" is "A->B, B->A").
-    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(typed), kind.arrows);
-    if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, typed);
+    const EdgeTextReading reading =
+        read_edge_text(*input.spec, typed, EdgeReading{.strict = true, .arrows = kind.arrows, .separator = ','});
+    const CoerceAnswer& answer = reading.answer;
+    if (!reading.read)
+        return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, typed);
     if (goes_on) return *goes_on;
-    // Beyond the field, the slot takes only edges written as the
-    // documented question writes them.
-    const std::string text = written_span(tokens, range);
-    // Each edge is written as the documented question writes its edges. Two
-    // words with a blank between them, which the field reads as an edge,
-    // are words after the list ("many thanks", "10 Punkte").
-    const std::string_view documented = kind.arrows ? "'A->B'" : "'A-B'";
-    const std::vector<EdgePiece> pieces = edge_pieces(text);
-    for (size_t k = 0; k + 1 < pieces.size(); ++k)
-        if (pieces[k].separator == ';')
-            return input.name + ": the edges '" + cut_for_message(pieces[k].text) + "' and '" +
-                   cut_for_message(pieces[k + 1].text) + "' are separated by ';', where this question separates edges by ','";
-    for (const EdgePiece& edge : pieces) {
-        const std::string_view piece = edge.text;
-        const size_t arrow_at = piece.find("->");
-        const bool arrow = arrow_at != std::string_view::npos;
-        const size_t mark = arrow ? arrow_at : piece.find('-');
-        if (mark == std::string_view::npos)
-            return input.name + ": '" + cut_for_message(piece) + "' is not an edge: this question writes each edge as " +
-                   std::string(documented);
-        // The mark stands between the names with a blank on both sides or
-        // on neither: "x -3" is a word and a negative number.
-        const std::string_view left = piece.substr(0, mark), right = piece.substr(mark + (arrow ? 2 : 1));
-        const bool blank_before = trim_reader_space(left).size() != left.size();
-        const bool blank_after = !right.empty() && trim_reader_space(right).data() != right.data();
-        if (blank_before != blank_after)
-            return input.name + ": '" + cut_for_message(piece) + "' has a blank " + (blank_before ? "before" : "after") +
-                   " the '" + (arrow ? "->" : "-") + "' and none " + (blank_before ? "after" : "before") +
-                   " it; this question writes each edge as " + std::string(documented);
-        if (arrow != kind.arrows)
-            return input.name + ": '" + cut_for_message(piece) + "' is written with " +
-                   (arrow ? "an arrow, where this question reads undirected edges written 'A-B'"
-                          : "a dash, where this question reads directed edges written 'A->B'");
+    if (!answer.value) {
+        // Every edge is read: a refusal of a character a name holds ("A'",
+        // "b.c") leaves the list whole for the form.
+        if (kept != nullptr) kept->names_refused = reading.name_refused;
+        return answer.message;
     }
-    for (const Edge& e : answer.value->as_edges())
-        for (const std::string* name : {&e.first, &e.second})
-            if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) {
-                // Every edge is read, written with the question's mark: the
-                // refusal is of a character a name holds ("A'", "b.c"). A
-                // name of two alphabets may be a slip for another name.
-                if (kept != nullptr) kept->names_refused = foreign_in_name(*name).has_value();
-                return std::move(*refusal);
-            }
-    // The vertex names of one list are written alike: numbers, letters
-    // (alone or with digits: "A", "x4") or words ("Cairo", "alice"). An
-    // edge named otherwise than the first is words after the list that look
-    // like an edge: "M-A, ..., well-known", "2-1, must-know".
-    const auto name_shape = [](const std::string& name) {
-        size_t count = 0, digits = 0;
-        for (size_t i = 0; i < name.size(); ++count)
-            if (u_isdigit(static_cast<UChar32>(next_utf8_char(name, i))) != 0) ++digits;
-        if (digits == count) return 0;
-        return count == 1 || digits > 0 ? 1 : 2;
-    };
-    const std::vector<Edge>& edges = answer.value->as_edges();
-    const std::vector<EdgePiece> written = edge_pieces(text);
-    for (size_t k = 0; !edges.empty() && k < edges.size() && written.size() == edges.size(); ++k)
-        if (name_shape(edges[k].first) != name_shape(edges[0].first) ||
-            name_shape(edges[k].second) != name_shape(edges[0].first))
-            return input.name + ": '" + cut_for_message(written[k].text) + "' names its vertices unlike '" +
-                   cut_for_message(written[k == 0 ? 1 % edges.size() : 0].text) +
-                   "', so it may be no edge: write every vertex name alike";
     json::Value out = json::Value::array();
     for (const Edge& e : answer.value->as_edges()) {
         json::Value edge = json::Value::array();
@@ -593,7 +432,7 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
 SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken> tokens,
                            std::pair<size_t, size_t> range) {
     const std::string text = written_span(tokens, range);
-    if (std::optional<std::string> refusal = vertex_name_refusal(input.name, text)) return std::move(*refusal);
+    if (std::optional<std::string> refusal = strict_vertex_name_refusal(input.name, text)) return std::move(*refusal);
     // A name writes its digits in one script, as the edge lists' names do:
     // "x1\uff12" is no vertex "x12".
     const std::string_view texts[] = {text};
@@ -611,19 +450,15 @@ namespace {
 
 // The refusal of two unknowns of one equation that a student cannot tell
 // apart, keyed by the code that keys vertex names (one confusable
-// skeleton); none when each looks different. Names written alike are no
-// clash here: the caller refuses a name written twice, and the tokens
-// leave out what draws nothing, so "x1" and "x\u20631" are written alike.
+// skeleton, or a difference only in what draws nothing) and said as their
+// clash is said; none when each looks different. Names written alike are no
+// clash here: the caller refuses a name written twice.
 std::optional<std::string> unknowns_clash(const std::string& input, const std::vector<std::string>& names) {
     NameIdentities identities;
-    for (const std::string& name : names) {
-        const std::optional<NameClash> clash = identities.add(name);
-        if (!clash) continue;
-        const std::string shown = clash->shown != 0 ? " (one holds " + named_char(clash->shown) + ")" : "";
-        return input + ": the unknowns " + quoted_for_message(clash->first) + " and " +
-               quoted_for_message(clash->second) + " look alike" + shown +
-               ", so they cannot be told apart; give each unknown a name that looks different from the others'";
-    }
+    for (const std::string& name : names)
+        if (const std::optional<NameClash> clash = identities.add(name))
+            return clash_message(input + ": ", *clash, "unknowns",
+                                 "give each unknown a name that looks different from the others'");
     return std::nullopt;
 }
 
@@ -639,18 +474,22 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
             well_formed = symbol_is(t, "+");
             continue;
         }
+        // Each name as typed, as the edge slot reads its vertex names: what
+        // draws nothing inside a name is the name's ("x\u200b1" is no
+        // "x1"), at its start or end a blank ("x1\u200b" is x1).
+        std::string name = without_loose_silent_chars(tokens_as_typed(tokens, {range.first + i, 1}));
         // A name ends in a letter or a digit: "x4_" carries a mark after it.
         well_formed = t.kind == TokenKind::Word && !t.unread && !t.text.ends_with('_') &&
-                      std::find(names.begin(), names.end(), t.text) == names.end();
+                      std::find(names.begin(), names.end(), name) == names.end();
         // Names that differ in case are two names: "x1 + X1" is two unknowns.
-        names.push_back(t.text);
+        names.push_back(std::move(name));
         written.push_back(t.text);
     }
     if (well_formed && names.size() >= 2) {
         // The unknowns have one identity, as the vertex names of a list do:
         // two that are written differently but cannot be told apart on the
         // page ("x1" and the Cyrillic "\u04451", "a" and the Greek "\u03b1",
-        // "x1" and "xl") are refused, naming both.
+        // "x1" and "xl", "x1" and "x\u20631") are refused, naming both.
         if (std::optional<std::string> refusal = unknowns_clash(input.name, names)) return std::move(*refusal);
         if (kept != nullptr) kept->names = std::move(written);
         return InputValue::integer(static_cast<int64_t>(names.size()));
@@ -834,7 +673,7 @@ std::optional<std::string> refused_edges_text(const FormInput& input, const Slot
     const std::string text = tokens_as_typed(tokens, range);
     // Brackets or quotation marks at both ends say where the list ends,
     // whatever it holds.
-    if (in_one_pair_of_brackets(text) || in_quotation_marks(text)) return text;
+    if (edge_list_in_marks(text)) return text;
     if (kept.names_refused && coerce_input(*input.spec, InputValue::text(text)).value) return text;
     return std::nullopt;
 }

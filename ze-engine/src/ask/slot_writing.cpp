@@ -346,60 +346,6 @@ std::string_view without_brackets(std::string_view text) {
     return t.substr(c.front().text.size(), t.size() - c.front().text.size() - c.back().text.size());
 }
 
-// The text of a JSON string or number, as an edge's vertex names it.
-std::string name_text(const json::Value& v) {
-    if (v.is_string()) return v.as_string();
-    return json::write(v);
-}
-
-std::optional<std::string> edge_refusal(const std::string& input, const SlotKind& kind, const json::Value& value,
-                                        std::string_view text) {
-    if (!value.is_array()) return std::nullopt;
-    const std::string_view inner = without_brackets(text);
-    // The pieces between the separators the edge list reads.
-    std::vector<std::string> pieces(1);
-    for (const SlotChar& c : chars_of(inner)) {
-        if (c.c == ',' || c.c == ';' || is_line_break(c.c)) {
-            if (!std::string(trim_reader_space(pieces.back())).empty()) pieces.emplace_back();
-            continue;
-        }
-        pieces.back() += c.text;
-    }
-    if (std::string(trim_reader_space(pieces.back())).empty()) pieces.pop_back();
-    const json::Array& edges = value.as_array();
-    const std::string_view mark = kind.arrows ? "->" : "-";
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        if (k >= edges.size() || !edges[k].is_array() || edges[k].size() < 2)
-            return refusal(input, text, fmt::format("holds '{}' after the edges read", cut_for_message(pieces[k])), kEdgeShape);
-        const json::Array& e = edges[k].as_array();
-        std::string expected = name_text(e[0]) + std::string(mark) + name_text(e[1]);
-        // Each edge may stand in a pair of brackets of its own, as the
-        // field reads them: "(A-B), (B-C)".
-        std::string_view piece = without_brackets(pieces[k]);
-        if (e.size() > 2) {
-            // A weight follows the edge as the field reads it: only a number
-            // and its marks stand after the names.
-            std::string squeezed = without_white_space(piece);
-            if (squeezed.size() < expected.size() || squeezed.substr(0, expected.size()) != expected) {
-                if (const std::optional<std::string> c = first_unwritten(piece, expected, false))
-                    return holds(input, text, *c, kEdgeShape);
-                continue;
-            }
-            for (const SlotChar& c : chars_of(squeezed.substr(expected.size())))
-                if (!(ascii_digit(c.c) || c.c == '.' || c.c == ':' || c.c == '=' || c.c == '(' || c.c == ')' ||
-                      c.c == '-' || c.c == '+'))
-                    return holds(input, text, c.text, kEdgeShape);
-            continue;
-        }
-        if (const std::optional<std::string> c = first_unwritten(piece, expected, false))
-            return holds(input, text, *c, kEdgeShape);
-    }
-    if (pieces.size() != edges.size())
-        return refusal(input, text, fmt::format("writes {} edges, where {} were read", pieces.size(), edges.size()),
-                       kEdgeShape);
-    return std::nullopt;
-}
-
 std::optional<std::string> congruence_refusal(const std::string& input, const SlotKept& kept, std::string_view text) {
     if (!kept.residues.is_array() || !kept.moduli.is_array() || kept.residues.size() != kept.moduli.size())
         return std::nullopt;
@@ -602,9 +548,9 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
         }
         return std::nullopt;
     case SlotType::ListSpanSlot: return std::nullopt;
-    case SlotType::EdgeSpanSlot:
-        if (value.kind() != InputValue::Kind::Array) return std::nullopt;
-        return edge_refusal(input, kind, value.as_json(), text);
+    // An edge list is read whole by the field's grammar, which reads or
+    // refuses every character of it.
+    case SlotType::EdgeSpanSlot: return std::nullopt;
     case SlotType::EquationSlot: {
         std::string expected;
         for (const std::string& name : kept.names) expected += (expected.empty() ? "" : "+") + name;

@@ -51,8 +51,19 @@ constexpr std::string_view kBlankEdge = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?
 // Edges are separated by ",", ";" or a line break of any system (LF, CR,
 // CRLF, NEL, U+2028, U+2029): edges given one per line read as they look,
 // never as one edge between "1-2" and "2-3".
-bool is_edge_separator(char32_t c) {
+inline bool is_edge_separator(char32_t c) {
     return c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// next_utf8_char, with an ASCII byte read in place: the walks over a whole
+// list, one character at a time, meet mostly ASCII.
+inline char32_t next_char(std::string_view t, size_t& i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return next_utf8_char(t, i);
 }
 // The same separators for the pattern module, each with the white space after it.
 constexpr std::string_view kEdgeSeparator = "[;,\n\r\u0085\u2028\u2029]\\s*";
@@ -165,6 +176,16 @@ struct EdgeTextItems {
     std::unique_ptr<std::string> shown;
     // The text without the punctuation of the whole list, when it had any.
     std::unique_ptr<std::string> unmarked;
+    // What the byte reader learnt of its edges' names, each name looked at
+    // once: the distinct names in the order met (views into the text read),
+    // complete unless some were past the vertex limit; where the first name
+    // that breaks the grammar stands (2 * edge + side), if one does; and
+    // whether some piece held only white space (an empty entry can stand
+    // only there).
+    std::vector<std::string_view> plain_names;
+    bool plain_names_complete = false;
+    std::optional<size_t> plain_bad_name;
+    bool plain_empty_piece = false;
 };
 
 // The bytes on which the byte reader below reads the patterns exactly as the
@@ -173,6 +194,48 @@ struct EdgeTextItems {
 // white space). Any other byte sends the text to the pattern module.
 bool is_plain_edge_byte(unsigned char c) { return (c >= 0x20 && c <= 0x7E) || (c >= '\t' && c <= '\r'); }
 bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool is_quotation_mark(char32_t c);
+bool is_bracket_char(char32_t c);
+
+// What the bytes of a text hold, from one pass: the walks that look for
+// characters outside ASCII, or for marks a list of plain names lacks, are
+// passed over when these say there are none. Blanking bytes out or taking
+// some off keeps every answer true of what is left.
+struct TextBytes {
+    bool ascii = true;     // no byte of a character outside ASCII
+    bool plain = true;     // only plain bytes (is_plain_edge_byte)
+    bool quote = false;    // an ASCII quotation mark
+    bool stop_or_bracket = false;  // a full stop or an ASCII bracket
+    size_t separators = 0;  // ASCII separators: about the edges to make room for
+};
+
+TextBytes text_bytes(std::string_view text) {
+    enum : uint8_t { kOutside = 1, kUnplain = 2, kQuote = 4, kStopOrBracket = 8, kSeparator = 16 };
+    static const std::array<uint8_t, 256> kKinds = [] {
+        std::array<uint8_t, 256> out{};
+        for (size_t b = 0; b < 256; ++b) {
+            uint8_t k = 0;
+            if (b >= 0x80) k |= kOutside;
+            if (!is_plain_edge_byte(static_cast<unsigned char>(b))) k |= kUnplain;
+            if (b < 0x80 && is_quotation_mark(static_cast<char32_t>(b))) k |= kQuote;
+            if (b == '.' || (b < 0x80 && is_bracket_char(static_cast<char32_t>(b)))) k |= kStopOrBracket;
+            if (b < 0x80 && is_edge_separator(static_cast<char32_t>(b))) k |= kSeparator;
+            out[b] = k;
+        }
+        return out;
+    }();
+    uint8_t kinds = 0;
+    size_t separators = 0;
+    for (const char c : text) {
+        const uint8_t k = kKinds[static_cast<unsigned char>(c)];
+        kinds |= k;
+        separators += k >> 4;
+    }
+    return {(kinds & kOutside) == 0, (kinds & kUnplain) == 0, (kinds & kQuote) != 0, (kinds & kStopOrBracket) != 0,
+            separators};
+}
+
 
 // A weight as the patterns take it: [-+]?[0-9.]+([eE][-+]?[0-9]+)?
 bool is_weight_word(std::string_view w) {
@@ -562,9 +625,18 @@ NameShape name_shape(std::string_view name) {
 //     word and every name of theirs is letters and stops, all words or with
 //     a stop ("1 2, 2 3, et cetera", "A B, B C, no more", "A-B, B-C, et
 //     al."), or they are written with the other form and name a word
-//     ("1-2, 2-3, I think").
+//     ("1-2, 2-3, I think");
+//   - or, written with a blank as those edges are, their names carry a
+//     stop after a letter that no name of those edges carries ("A B, B C,
+//     z. B.", "A B, B C, \u0438 \u0442.\u0434.").
 // "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
 // Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
+std::string words_after_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string words) {
+    return who_prefix(spec) + quoted_for_message(without_list_close(std::move(words))) +
+           " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
+           "every edge of the graph as " + notation.forms + ", and nothing after them";
+}
+
 class TrailingEntries {
 public:
     // The most entries after a list that may be words about it.
@@ -572,10 +644,13 @@ public:
 
     // The writing of an edge, one of 32.
     static uint8_t writing(std::string_view u, std::string_view v, bool marked) {
-        return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(name_shape(u)) +
-                                    static_cast<int>(name_shape(v)));
+        return writing(name_shape(u), name_shape(v), marked);
+    }
+    static uint8_t writing(NameShape u, NameShape v, bool marked) {
+        return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(u) + static_cast<int>(v));
     }
     void note(uint8_t w, std::string_view piece) {
+        if (!first_stop_ && piece.find('.') != std::string_view::npos) first_stop_ = writings_.size();
         writings_.push_back(w);
         pieces_.push_back(piece);
         met_ |= 1u << w;
@@ -590,6 +665,7 @@ public:
     std::optional<size_t> words_from(const NameAt& name_at) const {
         const size_t n = writings_.size();
         if (n < 2) return std::nullopt;
+        const std::optional<size_t> stopped = stopped_from(name_at);
         // The writings of the edges from k on.
         const size_t lowest = n > kMostWords ? n - kMostWords : 1;
         std::vector<uint32_t> after(n - lowest + 1, 0);
@@ -602,7 +678,7 @@ public:
             before |= 1u << writings_[k - 1];
             if ((before & after[k - lowest]) == 0 && n - k <= k) starts.emplace_back(k, before);
         }
-        if (starts.empty()) return std::nullopt;
+        if (starts.empty()) return stopped;
         // The first edge that names each vertex.
         std::unordered_map<std::string_view, size_t> first;
         for (size_t k = 0; k < n; ++k) {
@@ -635,27 +711,54 @@ public:
                     with_stop = with_stop || l.stop;
                 }
             }
+            if (stopped && *stopped <= k) return stopped;
             if (stop_in_other_form) return k;
             if (!names_a_vertex && (((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) ||
                                     (all_other_form && any_word)))
                 return k;
         }
-        return std::nullopt;
+        return stopped;
     }
 
     template <class Written>
     std::string refusal(const InputSpec& spec, const EdgeNotation& notation, size_t k, const Written& written) const {
         std::string words;
         for (size_t j = k; j < pieces_.size(); ++j) words += (words.empty() ? "" : ", ") + std::string(written(pieces_[j]));
-        return who_prefix(spec) + quoted_for_message(without_list_close(words)) +
-               " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
-               "every edge of the graph as " + notation.forms + ", and nothing after them";
+        return words_after_refusal(spec, notation, std::move(words));
     }
 
 private:
+    // Where the entries at the end start that are written with a blank and
+    // whose names carry a stop after a letter that no edge before them
+    // carries, or none: "A B, B C, C D, z. B.", "A B, B C, C D, \u0438
+    // \u0442.\u0434." are written as the edges are, but a list names its
+    // vertices with stops throughout or never. A name with a stop after a
+    // dash is a name ("a_1-a_2, a_2-b.c"). Only the entries noted after the first piece holding a stop
+    // are looked at, so a list with none costs nothing.
+    template <class NameAt>
+    std::optional<size_t> stopped_from(const NameAt& name_at) const {
+        const size_t n = writings_.size();
+        if (!first_stop_) return std::nullopt;
+        const auto stopped = [&](size_t k) {
+            if (writings_[k] >= 16) return false;
+            for (const int side : {0, 1}) {
+                const NameLetters l = name_letters(name_at(k, side));
+                if (l.stop && l.letters > 0) return true;
+            }
+            return false;
+        };
+        size_t k = n;
+        while (k > *first_stop_ && n - k < kMostWords && stopped(k - 1)) --k;
+        if (k == n || n - k > k) return std::nullopt;
+        for (size_t j = *first_stop_; j < k; ++j)
+            if (stopped(j)) return std::nullopt;
+        return k;
+    }
+
     std::vector<uint8_t> writings_;
     std::vector<std::string_view> pieces_;
     uint32_t met_ = 0;
+    std::optional<size_t> first_stop_;  // the first piece holding a '.'
 };
 
 // A list that names more vertices than a graph has, unless the names past
@@ -715,42 +818,86 @@ struct TypedText {
     }
 };
 
+// What the byte reader keeps of one distinct name, worked out once: the
+// names of a long list repeat, and each of these is a pure function of the
+// name's text.
+struct PlainName {
+    NameShape shape = NameShape::Label;
+    bool loose_bracket = false;  // loose_bracket_of_name finds one
+    bool breaks_grammar = false;  // names_refusal refuses it
+};
+
+bool breaks_name_grammar(std::string_view name);
+
+// Whether a byte separates edges, for the walks over a plain text: the line
+// breaks of other systems are not plain bytes.
+bool is_separator_byte(char c) { return c == ',' || c == ';' || c == '\n' || c == '\r'; }
+
 // Reads the edges of a text of plain bytes into out, split at the edge
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
 // `most` pieces, which the count and the pattern module then find (and word).
+// `typed`: the bytes of the text as typed, which `text` is or holds with
+// some bytes blanked out or taken off.
 template <class Written>
 bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view text, size_t most,
-                          const Written& written, EdgeTextItems& out) {
-    for (const char c : text)
-        if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
-    const auto separators =
-        static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
-    out.plain_edges.reserve(std::min(separators + 1, most));
+                          const Written& written, const TextBytes& typed, EdgeTextItems& out) {
+    if (!typed.plain)
+        for (const char c : text)
+            if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
+    out.plain_edges.reserve(std::min(typed.separators + 1, most));
     RunTogether run_together;
     TrailingEntries trailing;
     VertexLimit limit;
-    VertexNames vertices;
+    // The names met, each keyed once: its place among the vertices (the
+    // first kMaxGraphVertices distinct names, as VertexNames counts them; a
+    // plain name has no white space to trim) and what is known of it.
+    std::unordered_map<std::string_view, PlainName> names;
+    names.reserve(kMaxGraphVertices);
+    bool every_name_kept = true;  // no name past the limit went unkept
+    // A name of the edge about to be kept, looked up or worked out; `known`
+    // says whether it is among the vertices.
+    const auto name_of = [&](std::string_view name, bool& known) {
+        if (const auto found = names.find(name); found != names.end()) {
+            known = true;
+            return found->second;
+        }
+        PlainName info;
+        info.shape = name_shape(name);
+        info.loose_bracket = loose_bracket_of_name(name).has_value();
+        info.breaks_grammar = breaks_name_grammar(name);
+        known = names.size() < kMaxGraphVertices;
+        if (known) {
+            names.emplace(name, info);
+            out.plain_names.push_back(name);
+        } else {
+            every_name_kept = false;
+        }
+        return info;
+    };
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;
-        while (end < text.size() && !is_edge_separator(text[end])) ++end;
+        while (end < text.size() && !is_separator_byte(text[end])) ++end;
         std::string_view piece = text.substr(start, end - start);
         size_t a = 0, b = piece.size();
         while (a < b && is_ascii_space(static_cast<unsigned char>(piece[a]))) ++a;
         while (b > a && is_ascii_space(static_cast<unsigned char>(piece[b - 1]))) --b;
         piece = piece.substr(a, b - a);
-        if (!piece.empty()) {
+        if (piece.empty()) {
+            out.plain_empty_piece = true;
+        } else {
             EdgeWords e;
             // A reversed arrow is refused, and worded, by the pattern module's reading.
             if (out.plain_edges.size() == most || reversed_arrow_at(piece) != std::string_view::npos ||
                 !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second) ||
-                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))) ||
-                loose_bracket_of_name(e.first) || loose_bracket_of_name(e.second))
+                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))))
                 return false;
-            const uint8_t w = TrailingEntries::writing(e.first, e.second, e.dash);
-            const bool first_known = vertices.add(e.first);
-            const bool second_known = vertices.add(e.second);
+            bool first_known = false, second_known = false;
+            const PlainName first = name_of(e.first, first_known);
+            const PlainName second = name_of(e.second, second_known);
+            if (first.loose_bracket || second.loose_bracket) return false;
+            const uint8_t w = TrailingEntries::writing(first.shape, second.shape, e.dash);
             if (!limit.still_open(trailing, w, first_known && second_known)) {
                 // A list of more pieces than edges gets the edge count, as
                 // in the pattern module's reading.
@@ -766,11 +913,15 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 return true;
             }
             trailing.note(w, piece);
+            if (!out.plain_bad_name && (first.breaks_grammar || second.breaks_grammar))
+                out.plain_bad_name = 2 * out.plain_edges.size() + (first.breaks_grammar ? 0 : 1);
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
+    if (!every_name_kept) out.plain_names.clear();
+    out.plain_names_complete = every_name_kept;
     const std::optional<size_t> words = trailing.words_from([&](size_t k, int side) {
         return std::string_view(side == 0 ? out.plain_edges[k].first : out.plain_edges[k].second);
     });
@@ -787,11 +938,8 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
 
 bool is_word_boundary_char(char32_t c);
 
-// The text without the characters that draw nothing outside a name: a run
-// of them is kept only with a character of a name on both sides of it
-// ("\u0915\u094d\u200d\u0937", "A\u2063B"). At a name's start or end,
-// beside a separator, a mark between names, a bracket or a blank, it is a
-// blank: "C-A\u200b" is the edge C-A, "A\u200b-B" the edge A-B.
+}  // namespace
+
 std::string without_loose_silent_chars(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -821,6 +969,8 @@ std::string without_loose_silent_chars(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 // An edge whose negative vertices are written with "-" where the dash of
 // the edge stands too ("-1-2", "3--1", "1->-2"), with the minus sign
@@ -912,7 +1062,7 @@ struct Bracket {
     size_t size = 0;  // bytes
 };
 
-Bracket bracket_at(std::string_view t, size_t i) {
+inline Bracket bracket_at(std::string_view t, size_t i) {
     if (i >= t.size()) return {};
     switch (t[i]) {
         case '[': return {0, true, 1};
@@ -981,7 +1131,7 @@ bool is_word_boundary_char(char32_t c) {
 
 // The same, with the ASCII answers kept in a table: the walks over a whole
 // list ask it of every character.
-bool is_word_boundary(char32_t c) {
+inline bool is_word_boundary(char32_t c) {
     static const std::array<bool, 128> kAscii = [] {
         std::array<bool, 128> out{};
         for (char32_t a = 0; a < 128; ++a) out[a] = is_word_boundary_char(a);
@@ -992,7 +1142,7 @@ bool is_word_boundary(char32_t c) {
 
 // Where the character that ends at `at` (> floor) starts, no further back
 // than `floor`.
-size_t char_start_before(std::string_view t, size_t at, size_t floor) {
+inline size_t char_start_before(std::string_view t, size_t at, size_t floor) {
     size_t start = at - 1;
     while (start > floor && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
     return start;
@@ -1004,7 +1154,7 @@ size_t edge_start(std::string_view t, size_t at, size_t floor) {
     while (at > floor) {
         const size_t previous = char_start_before(t, at, floor);
         size_t after = previous;
-        if (is_edge_separator(next_utf8_char(t, after))) break;
+        if (is_edge_separator(next_char(t, after))) break;
         at = previous;
     }
     return at;
@@ -1013,17 +1163,17 @@ size_t edge_start(std::string_view t, size_t at, size_t floor) {
 size_t edge_end(std::string_view t, size_t at) {
     while (at < t.size()) {
         size_t after = at;
-        if (is_edge_separator(next_utf8_char(t, after))) break;
+        if (is_edge_separator(next_char(t, after))) break;
         at = after;
     }
     return at;
 }
 
 // The character that ends before `at`, as a boundary: the start counts.
-bool boundary_before(std::string_view t, size_t at) {
+inline bool boundary_before(std::string_view t, size_t at) {
     if (at == 0) return true;
     size_t start = char_start_before(t, at, 0);
-    return is_word_boundary(next_utf8_char(t, start));
+    return is_word_boundary(next_char(t, start));
 }
 
 
@@ -1036,7 +1186,7 @@ size_t name_bracket_close(std::string_view t, size_t open) {
     const size_t close = closing_bracket_at(t, open);
     if (close == std::string_view::npos) return close;
     for (size_t i = open; i < close;) {
-        const char32_t c = next_utf8_char(t, i);
+        const char32_t c = next_char(t, i);
         if (is_white_space_char(c) || is_edge_separator(c) || is_edge_mark(c)) return std::string_view::npos;
     }
     return close;
@@ -1069,7 +1219,7 @@ std::string without_list_close(std::string words) {
 // The character before `at` (> floor).
 char32_t char_before(std::string_view t, size_t at, size_t floor) {
     size_t start = char_start_before(t, at, floor);
-    return next_utf8_char(t, start);
+    return next_char(t, start);
 }
 
 // How many words t holds between a and b, cut at white space, brackets
@@ -1078,7 +1228,7 @@ size_t words_between(std::string_view t, size_t a, size_t b) {
     size_t words = 0;
     bool in_word = false;
     for (size_t i = a; i < b;) {
-        const bool boundary = is_word_boundary(next_utf8_char(t, i));
+        const bool boundary = is_word_boundary(next_char(t, i));
         words += !boundary && !in_word ? 1 : 0;
         in_word = !boundary;
     }
@@ -1102,7 +1252,7 @@ bool may_hold_punctuation(std::string_view t) {
             continue;
         }
         if (bracket_at(t, i).size != 0) return true;
-        const char32_t c = next_utf8_char(t, i);
+        const char32_t c = next_char(t, i);
         if (is_edge_separator(c) && stop) return true;
         if (c == '.') stop = true;
         else if (!is_white_space_char(c)) stop = false;
@@ -1129,7 +1279,7 @@ std::optional<EdgeEnd> edge_end_of(std::string_view t, size_t a, size_t b) {
     while (r > a) {
         const size_t previous = char_start_before(t, r, a);
         size_t next = previous;
-        const char32_t c = next_utf8_char(t, next);
+        const char32_t c = next_char(t, next);
         const Bracket bracket = bracket_at(t, previous);
         if (c != '.' && !is_white_space_char(c) && !(bracket.size != 0 && !bracket.opens)) break;
         r = previous;
@@ -1143,7 +1293,7 @@ std::optional<EdgeEnd> edge_end_of(std::string_view t, size_t a, size_t b) {
     enum class After { Word, Bracket, Blank } after = After::Word;
     for (size_t i = r; i < b;) {
         const size_t at = i;
-        const char32_t c = next_utf8_char(t, i);
+        const char32_t c = next_char(t, i);
         if (c == '.') {
             if (after == After::Word) end.own.push_back(at);
             else if (after == After::Bracket) end.punctuation.push_back(at);
@@ -1161,7 +1311,7 @@ std::vector<EdgeEnd> edge_ends(std::string_view t, size_t begin, size_t end) {
     size_t start = begin;
     for (size_t i = begin; i <= end;) {
         size_t next = i;
-        if (i < end && !is_edge_separator(next_utf8_char(t, next))) {
+        if (i < end && !is_edge_separator(next_char(t, next))) {
             i = next;
             continue;
         }
@@ -1181,9 +1331,9 @@ std::vector<EdgeEnd> edge_ends(std::string_view t, size_t begin, size_t end) {
 bool stop_ends_inner_word(std::string_view t, const std::vector<EdgeEnd>& ends) {
     for (const EdgeEnd& e : ends)
         for (size_t i = e.start; i < e.word_end;) {
-            if (next_utf8_char(t, i) != '.' || i == e.word_end) continue;
+            if (next_char(t, i) != '.' || i == e.word_end) continue;
             size_t after = i;
-            if (is_word_boundary(next_utf8_char(t, after))) return true;
+            if (is_word_boundary(next_char(t, after))) return true;
         }
     return false;
 }
@@ -1195,7 +1345,7 @@ std::unordered_map<std::string_view, size_t> word_counts(std::string_view t) {
     size_t start = std::string_view::npos;
     for (size_t i = 0; i <= t.size();) {
         const size_t at = i;
-        const bool boundary = i == t.size() || is_word_boundary(next_utf8_char(t, i));
+        const bool boundary = i == t.size() || is_word_boundary(next_char(t, i));
         if (boundary && start != std::string_view::npos) {
             ++out[t.substr(start, at - start)];
             start = std::string_view::npos;
@@ -1216,7 +1366,7 @@ bool inner_names_end_in_stops(std::string_view t, const std::vector<EdgeEnd>& en
         size_t words = 0, start = std::string_view::npos;
         for (size_t i = e.start; i <= e.word_end && words < 2;) {
             const size_t at = i;
-            const bool boundary = i == e.word_end || is_word_boundary(next_utf8_char(t, i));
+            const bool boundary = i == e.word_end || is_word_boundary(next_char(t, i));
             if (boundary && start != std::string_view::npos) {
                 ++words;
                 // The last word is undecided when stops follow it, and ends
@@ -1243,9 +1393,11 @@ bool inner_names_end_in_stops(std::string_view t, const std::vector<EdgeEnd>& en
 // so elsewhere ("St.-A, A-St."), or when every other name ends in one
 // ("A.-B., B.-C."), and punctuation when the list writes the name without
 // it ("St.-A, B-St..") or the word is a weight ("B-C 2.5."); any other is
-// refused. `original` is the text as written, for the messages.
-std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::string_view original, size_t begin,
-                            size_t end) {
+// refused, as words after the list where it is the last entry, written
+// with a blank, and its stops the list's only ones ("1 2, 2 3, z. B.").
+// `original` is the text as written, for the messages.
+std::string drop_edge_stops(const InputSpec& spec, const EdgeNotation& notation, std::string& text,
+                            std::string_view original, size_t begin, size_t end) {
     const std::vector<EdgeEnd> ends = edge_ends(original, begin, end);
     for (const EdgeEnd& e : ends) {
         if (e.after_blank == std::string_view::npos) continue;
@@ -1292,6 +1444,14 @@ std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::strin
                 size_t a = e.start, b = e.own.back() + 1;
                 trim_bounds(original, a, b);
                 const bool last = &e == &ends.back();
+                // The last entry, written with a blank after edges whose
+                // names carry no stop, is words after the list: "1 2, 2 3,
+                // z. B.", "A-B, B-C, u. a.".
+                const std::string_view entry = original.substr(a, b - a);
+                bool marked = false;
+                for (size_t i = 0; i < entry.size() && !marked;) marked = is_edge_mark(next_utf8_char(entry, i));
+                if (last && !marked && a > begin && original.substr(begin, a - begin).find('.') == std::string_view::npos)
+                    return words_after_refusal(spec, notation, std::string(entry));
                 return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
                        quoted_for_message(original.substr(a, b - a)) + " ends a name or the " +
                        (last ? "list" : "edge") + "; write the names without full stops";
@@ -1328,7 +1488,8 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
         return e;
     };
     const std::string original = text;
-    if (std::string refusal = drop_edge_stops(spec, text, original, begin, end); !refusal.empty()) return refusal;
+    if (std::string refusal = drop_edge_stops(spec, notation, text, original, begin, end); !refusal.empty())
+        return refusal;
     trim_bounds(text, begin, end);
     if (const size_t e = list_end(); e > begin && bracket_at(text, begin).opens) {
         const size_t close = closing_bracket_at(std::string_view(text).substr(0, e), begin);
@@ -1342,7 +1503,7 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
     for (size_t i = 0; i <= text.size();) {
         size_t next = i;
         const bool at_end = i == text.size();
-        if (!at_end && !is_edge_separator(next_utf8_char(text, next))) {
+        if (!at_end && !is_edge_separator(next_char(text, next))) {
             i = next;
             continue;
         }
@@ -1695,6 +1856,8 @@ std::optional<std::string> name_refusal(const InputSpec& spec, std::string_view 
     return out;
 }
 
+bool breaks_name_grammar(std::string_view name) { return name_fault(name).has_value(); }
+
 // The first name of the edges that breaks the grammar, refused.
 std::optional<std::string> names_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
     for (const Edge& e : edges)
@@ -1732,8 +1895,24 @@ char32_t odd_char(const CoercedInput::Edges& edges, const NameClash& clash) {
     const UScriptCode second_script = script_of(in_second), first_script = script_of(in_first);
     if (second_script == first_script) return clash.shown;
     size_t second_count = 0, first_count = 0;
+    // How many characters of an ASCII name are of a script: its letters are
+    // Latin, its other characters of every script.
+    const auto ascii_count = [](UScriptCode script, size_t letters, size_t size) -> size_t {
+        return script == USCRIPT_LATIN ? letters : script == USCRIPT_COMMON ? size - letters : 0;
+    };
     for (const Edge& e : edges)
-        for (const std::string* name : {&e.first, &e.second})
+        for (const std::string* name : {&e.first, &e.second}) {
+            size_t ascii = 0, letters = 0;
+            for (const char ch : *name) {
+                const auto b = static_cast<unsigned char>(ch);
+                ascii += b < 0x80 ? 1 : 0;
+                letters += static_cast<unsigned>((b | 0x20) - 'a') < 26 ? 1 : 0;
+            }
+            if (ascii == name->size()) {
+                second_count += ascii_count(second_script, letters, ascii);
+                first_count += ascii_count(first_script, letters, ascii);
+                continue;
+            }
             for (size_t i = 0; i < name->size();) {
                 // ASCII letters are Latin, the other ASCII characters of
                 // every script: a long list of plain names costs one pass.
@@ -1748,17 +1927,29 @@ char32_t odd_char(const CoercedInput::Edges& edges, const NameClash& clash) {
                 second_count += s == second_script ? 1 : 0;
                 first_count += s == first_script ? 1 : 0;
             }
+        }
     return first_count < second_count ? in_first : in_second;
 }
 
-std::optional<std::string> identity_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
+// `distinct`, when given, holds the names of the edges, each once, in the
+// order met: a name met again adds nothing to the identities.
+std::optional<std::string> identity_refusal(const InputSpec& spec, const CoercedInput::Edges& edges,
+                                            const std::vector<std::string_view>* distinct = nullptr) {
     NameIdentities names;
+    const auto add = [&](std::string_view name) -> std::optional<std::string> {
+        std::optional<NameClash> clash = names.add(name);
+        if (!clash) return std::nullopt;
+        if (clash->kind == ClashKind::Look && clash->shown != 0) clash->shown = odd_char(edges, *clash);
+        return clash_message(who_prefix(spec), *clash);
+    };
+    if (distinct) {
+        for (const std::string_view name : *distinct)
+            if (std::optional<std::string> refusal = add(name)) return refusal;
+        return std::nullopt;
+    }
     for (const Edge& e : edges)
         for (const std::string* name : {&e.first, &e.second})
-            if (std::optional<NameClash> clash = names.add(*name)) {
-                if (clash->kind == ClashKind::Look && clash->shown != 0) clash->shown = odd_char(edges, *clash);
-                return clash_message(who_prefix(spec), *clash);
-            }
+            if (std::optional<std::string> refusal = add(*name)) return refusal;
     return std::nullopt;
 }
 
@@ -1868,7 +2059,7 @@ struct ListMarks {
     std::string refusal;
 };
 
-ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text) {
+ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text, const TextBytes& bytes) {
     ListMarks out;
     // What the list ends with, past closing brackets, quotes and separators.
     std::string_view end = text;
@@ -1912,6 +2103,9 @@ ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text) {
                       " says the list goes on; write every edge of the graph, as in '1-2, 2-3, 3-1'";
         return out;
     }
+    // Without a quotation mark or a final mark nothing is taken off, and
+    // the text is not copied.
+    if (bytes.ascii && !bytes.quote && !text.ends_with('?') && !text.ends_with('!')) return out;
     std::string t(text);
     bool changed = false;
     // A final question or exclamation mark.
@@ -1955,7 +2149,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             return out;
         }
     }
-    ListMarks marks = take_off_list_marks(spec, text);
+    // The bytes of the text as typed; what is read below is it, or it with
+    // some bytes blanked out or taken off.
+    const TextBytes bytes = text_bytes(text);
+    ListMarks marks = take_off_list_marks(spec, text, bytes);
     if (!marks.refusal.empty()) {
         out.refusal = std::move(marks.refusal);
         return out;
@@ -1974,11 +2171,11 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // what touches no name ("A-B,\u200b B-C") is dropped.
     // Checks that read no list mark quote the text as typed.
     const auto as_typed = [&] { return typed.typed.empty() ? text : typed.typed; };
-    if (std::optional<std::string> refused = refused_char_in(spec, as_typed())) {
+    if (std::optional<std::string> refused = bytes.plain ? std::nullopt : refused_char_in(spec, as_typed())) {
         out.refusal = std::move(*refused);
         return out;
     }
-    if (has_silent_chars(text)) {
+    if (!bytes.ascii && has_silent_chars(text)) {
         std::string kept = without_loose_silent_chars(text);
         if (kept.size() != text.size()) {
             out.shown = std::make_unique<std::string>(std::move(kept));
@@ -1988,20 +2185,22 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     }
     // Punctuation and digits the list cannot read as written are refused
     // before they can end up inside a name.
-    if (std::optional<std::string> refused = foreign_punctuation_in(spec, as_typed())) {
-        out.refusal = std::move(*refused);
-        return out;
-    }
-    if (std::optional<std::string> refused = mixed_digit_scripts(spec, as_typed())) {
-        out.refusal = std::move(*refused);
-        return out;
+    if (!bytes.ascii) {
+        if (std::optional<std::string> refused = foreign_punctuation_in(spec, as_typed())) {
+            out.refusal = std::move(*refused);
+            return out;
+        }
+        if (std::optional<std::string> refused = mixed_digit_scripts(spec, as_typed())) {
+            out.refusal = std::move(*refused);
+            return out;
+        }
     }
     // The text as written, before its punctuation is blanked out, for the
     // messages (kept alive while the pieces are read).
     std::unique_ptr<std::string> unblanked_holder;
     std::string_view unblanked;
     size_t unblanked_offset = 0;  // where `text` starts in it
-    if (may_hold_punctuation(text)) {
+    if ((!bytes.ascii || bytes.stop_or_bracket) && may_hold_punctuation(text)) {
         auto plain = std::make_unique<std::string>(text);
         if (!typed.typed.empty()) {
             typed.copy = *plain;
@@ -2045,14 +2244,18 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // Read only where no other refusal comes first, so a list refused
     // early is not scanned again.
     const auto empty_entry = [&] { return empty_entry_refusal(text, input_name(spec), "edge"); };
-    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
+    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, bytes, out)) {
         out.plain = true;
-        if (out.refusal.empty()) out.refusal = empty_entry();
+        // Only a piece of white space can be an empty entry.
+        if (out.refusal.empty() && out.plain_empty_piece) out.refusal = empty_entry();
         return out;
     }
     out.plain_edges.clear();
     out.plain_edges.shrink_to_fit();
     out.plain_weights.clear();
+    out.plain_names.clear();
+    out.plain_names_complete = false;
+    out.plain_bad_name.reset();
     // The pieces are counted before the text is split, the vertices while
     // the pieces are read.
     if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
@@ -2178,10 +2381,19 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
 // The edges the byte reader found, their weights read in the edges' order:
 // refused or kept exactly as the items of the pattern module are below (the
 // names are already trimmed and never empty).
-CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
-                            const std::vector<std::pair<size_t, std::string_view>>& weights) {
-    if (std::optional<std::string> refusal = names_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
-    if (std::optional<std::string> refusal = identity_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
+CoerceAnswer edges_of_words(const InputSpec& spec, EdgeTextItems& read) {
+    CoercedInput::Edges edges = std::move(read.plain_edges);
+    const std::vector<std::pair<size_t, std::string_view>>& weights = read.plain_weights;
+    // The reader looked at each distinct name once: the first name that
+    // breaks the grammar is the one names_refusal would find.
+    if (const std::optional<size_t> bad = read.plain_bad_name) {
+        const Edge& e = edges[*bad / 2];
+        if (std::optional<std::string> refusal = name_refusal(spec, *bad % 2 == 0 ? e.first : e.second))
+            return CoerceAnswer::refuse(*refusal);
+    }
+    if (std::optional<std::string> refusal =
+            identity_refusal(spec, edges, read.plain_names_complete ? &read.plain_names : nullptr))
+        return CoerceAnswer::refuse(*refusal);
     for (const auto& [at, text] : weights) {
         const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), input_name(spec));
         if (!n.ok()) return CoerceAnswer::refuse(n.error());
@@ -2202,7 +2414,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
         EdgeTextItems read = edge_items_from_text(spec, edge_notation(spec, directed), v.as_text());
         if (read.module_failed) return CoerceAnswer::wrong_form();
         if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
-        if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);
+        if (read.plain) return edges_of_words(spec, read);
         items = std::move(read.items);
     } else {
         // Counted before any edge is read, as a text is.

@@ -61,6 +61,15 @@ namespace ze {
 // 'A->B, B->A'", never "A-B", which would be the one edge from A to B.
 CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool directed = false);
 
+// The text without the characters that draw nothing outside a name: a run
+// of them is kept only with a character of a name on both sides of it
+// ("\u0915\u094d\u200d\u0937", "A\u2063B"). At a name's start or end,
+// beside a separator, a mark between names, a bracket or a blank, it is a
+// blank: "C-A\u200b" is the edge C-A, "A\u200b-B" the edge A-B. The
+// unknowns of an equation keep the same rule: "x1\u200b" is x1, "x\u200b1"
+// a name of its own.
+std::string without_loose_silent_chars(std::string_view text);
+
 // "n: ", the start of every refusal of the input.
 std::string who_prefix(const InputSpec& spec);
 // The refusal of a count outside the input's length bounds, or empty.

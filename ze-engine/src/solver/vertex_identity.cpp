@@ -281,9 +281,13 @@ std::optional<NameClash> NameIdentities::add(std::string_view name) {
 }
 
 std::string clash_message(std::string_view prefix, const NameClash& c) {
-    std::string out = std::string(prefix) + "the names " + quoted_for_message(c.first) + " and " +
+    return clash_message(prefix, c, "names", "write each vertex one way, and two vertices with names that look different");
+}
+
+std::string clash_message(std::string_view prefix, const NameClash& c, std::string_view names,
+                          std::string_view advice) {
+    std::string out = std::string(prefix) + "the " + std::string(names) + " " + quoted_for_message(c.first) + " and " +
                       quoted_for_message(c.second);
-    const std::string_view advice = "write each vertex one way, and two vertices with names that look different";
     switch (c.kind) {
         case ClashKind::Number:
             return out + " write one number; write it one way, as " + quoted_for_message(c.number);

@@ -79,6 +79,10 @@ private:
 // "the names 'A' and '\u0391' cannot be told apart: ..." with what to write,
 // after `prefix` ("edges: ").
 std::string clash_message(std::string_view prefix, const NameClash& clash);
+// The same message for names of another kind: "the unknowns 'x1' and
+// 'x\u200b1' differ only in ..." with `advice` after it.
+std::string clash_message(std::string_view prefix, const NameClash& clash, std::string_view names,
+                          std::string_view advice);
 
 // The confusable skeleton of a text (UTS #39), without the characters that
 // draw nothing and a final full stop: the key by which names look alike.

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uspoof.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,9 +59,15 @@ TEST(EquationUnknowns, LookAlikeUnknownsAreRefusedNamingBoth) {
         {"Solve m + rn = 10 now",
          "t=10 refused k: the unknowns 'm' and 'rn' look alike (one holds 'r' (latin small letter r)), so they "
          "cannot be told apart; give each unknown a name that looks different from the others'"},
-        // A character that draws nothing is no part of a name: the name is
-        // written twice.
+        // Inside a name, a character that draws nothing is the name's: two
+        // names differ only in it, named as vertex names are. Before, read
+        // as one name written twice.
         {"Solve x1 + x\u20631 + x2 = 10 now",
+         "t=10 refused k: the unknowns 'x1' and 'x\\u20631' differ only in '\\u2063' (invisible separator), which "
+         "draws nothing, so they cannot be told apart; give each unknown a name that looks different from the "
+         "others'"},
+        // At a name's end it is a blank: the name is written twice.
+        {"Solve x1 + x1\u2063 + x2 = 10 now",
          "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got 'x1 + x1 "
          "+ x2'"},
         // Guards: unknowns that look different are read.
@@ -71,6 +78,57 @@ TEST(EquationUnknowns, LookAlikeUnknownsAreRefusedNamingBoth) {
         {"Solve x\u2081 + x\u2082 + x\u2083 = 10 now", "k=3 t=10"},
     };
     for (const Row& r : rows) EXPECT_EQ(read_or_refuse(r.question), r.read) << r.question;
+}
+
+// "\u200b" as a message writes a character that draws nothing.
+std::string escaped(char32_t c) {
+    char out[16];
+    std::snprintf(out, sizeof out, c > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c));
+    return out;
+}
+
+// Every default-ignorable code point (ICU's property, not the reader's
+// kinds), inside an unknown and at its start and end. Inside, a character
+// that draws nothing is the name's, and the two names are refused naming
+// both; a direction control that reorders what is shown is no part of any
+// name, and nothing is counted. At a name's start or end it is a blank:
+// the question reads as it does without it.
+TEST(EquationUnknowns, EveryCharacterThatDrawsNothing) {
+    const std::string alike = "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 "
+                              "+ x2 + x3'; got 'x1 + x1 + x2'";
+    size_t tried = 0, wrong = 0;
+    for (UChar32 u = 0; u <= 0x10FFFF; ++u) {
+        if ((u >= 0xD800 && u <= 0xDFFF) || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) == 0) continue;
+        const auto c = static_cast<char32_t>(u);
+        std::string mark;
+        append_utf8(mark, c);
+        ++tried;
+        const std::string inside = read_or_refuse("Solve x1 + x" + mark + "1 + x2 = 10 now");
+        const bool reorders = u_charDirection(u) == U_LEFT_TO_RIGHT_EMBEDDING ||
+                              u_charDirection(u) == U_LEFT_TO_RIGHT_OVERRIDE ||
+                              u_charDirection(u) == U_RIGHT_TO_LEFT_EMBEDDING ||
+                              u_charDirection(u) == U_RIGHT_TO_LEFT_OVERRIDE ||
+                              u_charDirection(u) == U_POP_DIRECTIONAL_FORMAT;
+        const std::string named = "t=10 refused k: the unknowns 'x1' and 'x" + escaped(c) + "1' differ only in '" +
+                                  escaped(c) + "' (";
+        const bool right_inside = reorders ? !inside.starts_with("k=") && inside.find("refused k") != std::string::npos
+                                           : inside.starts_with(named) &&
+                                                 inside.ends_with("), which draws nothing, so they cannot be told "
+                                                                  "apart; give each unknown a name that looks "
+                                                                  "different from the others'");
+        const std::string start = read_or_refuse("Solve x1 + " + mark + "x1 + x2 = 10 now");
+        const std::string end = read_or_refuse("Solve x1 + x1" + mark + " + x2 = 10 now");
+        const std::string apart = read_or_refuse("Solve x1 + x2" + mark + " + " + mark + "x3 = 10 now");
+        const bool right_ends = reorders ? !start.starts_with("k=") && !end.starts_with("k=") && !apart.starts_with("k=")
+                                         : start == alike && end == alike && apart == "k=3 t=10";
+        if ((!right_inside || !right_ends) && ++wrong <= 20)
+            ADD_FAILURE() << escaped(c) << ": inside " << inside << " | start " << start << " | end " << end
+                          << " | apart " << apart;
+    }
+    EXPECT_EQ(wrong, 0U);
+    // The property holds some four thousand code points, most of them
+    // unassigned tags and variation selectors.
+    EXPECT_GT(tried, 4000U);
 }
 
 // ICU's confusable skeleton of a name without its default-ignorable

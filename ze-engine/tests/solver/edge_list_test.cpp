@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -509,6 +511,160 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
     EXPECT_EQ(read_edges("A B, B-C, C-D"), "A>B B>C C>D");
     EXPECT_EQ(read_edges("A-B, B C"), "A>B B>C");
     EXPECT_EQ(read_edges("1-2, 2-3, 3-x4"), "1>2 2>3 3>x4");
+}
+
+// The same text with a no-break space after its first separator, which
+// reads as a blank there: a text of plain bytes is read byte by byte, this
+// one through the edge patterns.
+std::string through_patterns(const std::string& text) {
+    const size_t a = text.find_first_not_of(" \t\n\v\f\r"), b = text.find_last_not_of(" \t\n\v\f\r");
+    if (a == std::string::npos) return text;
+    for (size_t i = a; i < b; ++i)
+        if (std::string_view(",;\n").find(text[i]) != std::string_view::npos)
+            return text.substr(0, i + 1) + "\u00a0" + text.substr(i + 1);
+    return text;
+}
+
+// The byte reader looks at each distinct name of a list once. The lists
+// below meet a name again after the one that decides: the first name that
+// breaks the grammar, wherever it stands, names that cannot be told apart,
+// an empty entry, the last vertex a graph holds. Each is read as the
+// patterns read it, and as written here.
+TEST(EdgeListText, EachNameIsDecidedWhereverItStandsInTheList) {
+    std::string path400;  // 400 names, then the first one again
+    for (int k = 1; k < 400; ++k) path400 += "v" + std::to_string(k) + "-v" + std::to_string(k + 1) + ", ";
+    path400 += "v400-v1";
+    const std::string kOneWay = "write each vertex one way, and two vertices with names that look different";
+    const std::string kEmpty = "write every edge, with one separator between two edges";
+    const struct {
+        std::string text;
+        std::string expected;
+    } rows[] = {
+        {"A-B, B-C, C-A, A-B", "A>B B>C C>A A>B"},
+        {"A-B, B:-C, C-A:, B:-A", "!x: cannot read the name 'B:': a name does not end with ':' (colon); write it as 'B'"},
+        {"A-B, B-C:, C:-A, A-C:", "!x: cannot read the name 'C:': a name does not end with ':' (colon); write it as 'C'"},
+        {"A-B, A-B, B-C, C-A\"",
+         "!x: cannot read the name 'A\"': a name does not end with '\"' (quotation mark); write it as 'A'"},
+        {"A B, B C, C A, A B:", "!x: cannot read the edge 'A B:'; write 'A-B 4' or 'A B 4'"},
+        {"1-2, 2-3, 3-1, 1-02", "!x: the names '2' and '02' write one number; write it one way, as '2'"},
+        {"x-y, y-z, z-x, x-y, x.-z",
+         "!x: the names 'x' and 'x.' differ only in a final full stop, so they cannot be told apart; " + kOneWay},
+        // The look-alike character named is the one of the script the list
+        // writes less: ASCII names count their letters as Latin and their
+        // other characters as of every script, as ICU says
+        // (AsciiCharactersAreLatinLettersOrCommon).
+        {"A-B, B-C, C-A, A-B, B-C, 0-O",
+         "!x: the names '0' and 'O' look alike (one holds '0' (digit zero)), so they cannot be told apart; " + kOneWay},
+        {"\u0420-Q, Q-R, R-P",
+         "!x: the names '\u0420' and 'P' look alike (one holds '\u0420' (cyrillic capital letter er)), so they cannot "
+         "be told apart; " + kOneWay},
+        {"\u0420-\u0414, \u0414-\u0416, \u0416-P",
+         "!x: the names '\u0420' and 'P' look alike (one holds 'P' (latin capital letter p)), so they cannot be told "
+         "apart; " + kOneWay},
+        {"1-2,, 2-3", "!x: no edge stands between ',' and ',' after '1-2'; " + kEmpty},
+        {"1-2, 2-3,", "!x: the list ends with ',' after '2-3', with no edge after it; " + kEmpty},
+        {"1-2;\n;2-3", "!x: no edge stands between ';' and ';' after '1-2'; " + kEmpty},
+        {"1-2\n\n2-3\r\n\r\n3-1", "1>2 2>3 3>1"},
+        {path400, "400 vertices"},
+        {path400 + ", v1-v401", "!x: a graph has at most 400 vertices; got more than 400"},
+    };
+    for (const auto& row : rows) {
+        std::string got = read_edges(row.text);
+        EXPECT_EQ(got, read_edges(through_patterns(row.text))) << row.text.substr(0, 60);
+        if (!got.starts_with("!")) {
+            std::set<std::string> names;
+            for (size_t a = 0; a < got.size();) {
+                size_t b = got.find_first_of("> ", a);
+                if (b == std::string::npos) b = got.size();
+                names.insert(got.substr(a, b - a));
+                a = b + 1;
+            }
+            if (names.size() > 8) got = std::to_string(names.size()) + " vertices";
+        }
+        EXPECT_EQ(got, row.expected) << row.text.substr(0, 60);
+    }
+}
+
+// A list's own marks come off an ASCII list too, before its edges are
+// read: quotation marks around every edge or around the list, and a final
+// "?" or "!". A list with none keeps every byte.
+TEST(EdgeListText, TheMarksOfAnAsciiListComeOff) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"['1-2', '2-3']", "1>2 2>3"},
+        {"\"A-B\", \"B-C\"", "A>B B>C"},
+        {"'A-B, B-C'", "A>B B>C"},
+        {"A-B, B-C?", "A>B B>C"},
+        {"A-B, B-C!", "A>B B>C"},
+        // Quotes around some edges only stay, for the names to refuse.
+        {"'A-B', B-C", "!x: cannot read the name \"'A\": a name does not start with \"'\" (apostrophe); write it as 'A'"},
+        {"A'-B, B-A'", "A'>B B>A'"},
+        {"A-B, B-C", "A>B B>C"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(read_edges(row.text), row.expected) << row.text;
+        EXPECT_EQ(read_edges(through_patterns(row.text)), row.expected) << row.text;
+    }
+}
+
+// Random lists over a few names that recur: names of the grammar and names
+// that break it, one number written two ways, names that differ only in a
+// final stop or look alike, words; every form of edge, weights or none,
+// every separator, now and then an empty entry. Read byte by byte, each is
+// read as the patterns read it.
+TEST(EdgeListText, RecurringNamesReadByteByByteAsThePatternsReadThem) {
+    static const char* const kNames[] = {"A",  "B",  "C",    "x1", "v_2", "1",      "2",  "01", "1.0",
+                                         "-1", "x.", "x",    "St.", "et", "cetera", "A:", "B>", "#1",
+                                         "A\"", "v(1)", "A'", "E",   "O",  "0",      "l",  "I",  "St"};
+    static const char* const kMarks[] = {"-", " ", "->", " - "};
+    static const char* const kSeparators[] = {", ", ",", "; ", "\n", ",\n", " ;\r\n"};
+    uint64_t state = 2026;
+    const auto next = [&state](size_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<size_t>(state >> 33) % n;
+    };
+    size_t read = 0, refused = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // Most lists draw from a few names, so that they recur.
+        const size_t pool = 2 + next(std::size(kNames) - 1);
+        const size_t first = next(std::size(kNames) - pool + 1);
+        const char* mark = kMarks[next(std::size(kMarks))];
+        const char* separator = kSeparators[next(std::size(kSeparators))];
+        const bool weighted = next(4) == 0;
+        std::string text = next(40) == 0 ? separator : "";
+        for (size_t e = 1 + next(30); e > 0; --e) {
+            text += std::string(kNames[first + next(pool)]) + (next(20) == 0 ? kMarks[next(std::size(kMarks))] : mark) +
+                    kNames[first + next(pool)];
+            if (weighted) text += " " + std::to_string(next(9));
+            if (e > 1) text += next(40) == 0 ? std::string(separator) + separator : std::string(separator);
+        }
+        if (next(40) == 0) text += separator;
+        const std::string got = read_edges(text);
+        // (A message that quotes across the first separator quotes the
+        // no-break space too.)
+        std::string patterned = read_edges(through_patterns(text));
+        for (size_t at; (at = patterned.find("\u00a0")) != std::string::npos;) patterned.erase(at, 2);
+        EXPECT_EQ(got, patterned) << text;
+        (got.starts_with("!") ? refused : read) += 1;
+    }
+    // Both outcomes are drawn often.
+    EXPECT_GT(read, 1000u);
+    EXPECT_GT(refused, 1000u);
+}
+
+// An ASCII name's characters are counted by script without asking ICU for
+// each: its letters are Latin and its other characters Common, as ICU says
+// of every ASCII character.
+TEST(EdgeListText, AsciiCharactersAreLatinLettersOrCommon) {
+    for (char32_t c = 0; c < 0x80; ++c) {
+        UErrorCode err = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &err);
+        ASSERT_TRUE(U_SUCCESS(err));
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        EXPECT_EQ(script, letter ? USCRIPT_LATIN : USCRIPT_COMMON) << static_cast<uint32_t>(c);
+    }
 }
 
 }  // namespace ze
