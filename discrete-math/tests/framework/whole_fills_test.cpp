@@ -114,6 +114,12 @@ const Row kRows[] = {
     // naming both (before: one name written twice, the equation quoted);
     // the equation's own minus glued to the slot's number is that minus
     // (before: d = -61), and a negative number written there stays one.
+    // Look-alike unknowns (a Cyrillic "\u0445", a Greek alpha), refused
+    // naming both. Before: answered 66 with 3 unknowns, and 2001.
+    {"How many non-negative integer solutions does x1 + \u04451 + x2 = 10 have?", kWithheld, "stars_and_bars",
+     R"({"lower":0,"total":10})", "variables: the unknowns 'x1' and '\u04451' look alike"},
+    {"How many non-negative integer solutions does a + \u03b1 = 2000 have?", kWithheld, "stars_and_bars",
+     R"({"lower":0,"total":2000})", "variables: the unknowns 'a' and '\u03b1' look alike"},
     {"How many non-negative integer solutions does x1 + x\u200b1 + x2 = 10 have?", kWithheld, "stars_and_bars",
      R"({"lower":0,"total":10})", "variables: the unknowns 'x1' and 'x\\u200b1' differ only in '\\u200b'"},
     {"Find the fundamental solution of x^2 -61y^2 = 1.", "SOLVED", "pell_equation", R"({"d":61})", ""},
