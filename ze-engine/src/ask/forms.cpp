@@ -1630,13 +1630,6 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::EdgeSpanSlot:
             value = slot.kind.type == SlotType::ListSpanSlot ? read_list_span(input, slot.kind, tokens, *range)
                                                              : read_edge_span(input, slot.kind, tokens, *range, &kept);
-            // An entry is never empty, in a list or an edge list (rule C):
-            // a list read without one is refused, naming its separator.
-            if (std::holds_alternative<InputValue>(*value))
-                if (std::optional<std::string> r = empty_entry_refusal(input.name, slot.kind, tokens, *range)) {
-                    value = std::move(*r);
-                    kept.ends_in_doubt = true;
-                }
             break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range, &kept); break;
         case SlotType::TextSpanSlot:

@@ -206,14 +206,6 @@ std::string written_span(std::span<const QuestionToken> tokens, std::pair<size_t
     return out;
 }
 
-// A list written as its documented question writes one, for a message.
-std::string list_example(const SlotKind& kind) {
-    return kind.joiner.empty() ? "'2, 3, 5' or '2, 3 and 5'" : "'2, 3 " + kind.joiner + " 5'";
-}
-
-// The refusal of a list or an edge list whose text says that it goes on
-// ("A-B, B-C, ...", "2, 4, etc."): the question does not give it whole, and
-// the entries written are not the list meant.
 // The first joiner word of a list's text ("and", "or", in any case, with no
 // letter beside it) that is not `documented`, as written; none when there is
 // none.
@@ -234,18 +226,6 @@ std::optional<std::string> other_joiner(std::string_view text, std::string_view 
         const std::string lower = lower_text(word);
         if ((lower == "and" || lower == "or") && lower != documented) return word;
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> goes_on_refusal(const std::string& input, std::span<const QuestionToken> tokens,
-                                           std::pair<size_t, size_t> range, std::string_view entries) {
-    const size_t end = range.first + range.second;
-    for (size_t i = range.first; i < end; ++i)
-        if (const size_t e = ellipsis_at(tokens.subspan(0, end), i); e > 0)
-            return input + ": '" + cut_for_message(tokens_text(tokens, i, i + e - 1)) + "' in '" +
-                   cut_for_message(span_text(tokens, range)) +
-                   "' says that the list goes on, so the question does not give it whole: write every " +
-                   std::string(entries) + ", and nothing after the last";
     return std::nullopt;
 }
 
@@ -331,74 +311,15 @@ std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, s
     return Congruence{t[0].text, s + 2, s + 5, s + 7};
 }
 
-std::optional<std::string> empty_entry_refusal(const std::string& input, const SlotKind& kind,
-                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
-    const size_t end = std::min(range.first + range.second, tokens.size());
-    size_t first = range.first, last = end;
-    // One pair of brackets around the whole list is the list's own: "[2, 3, 5]".
-    const auto opens = [&](size_t i, std::string_view open, std::string_view close) {
-        if (!symbol_is(tokens[i], open)) return false;
-        size_t depth = 0;
-        for (size_t k = i; k < last; ++k) {
-            if (symbol_is(tokens[k], open)) ++depth;
-            if (symbol_is(tokens[k], close) && --depth == 0) return k + 1 == last;
-        }
-        return false;
-    };
-    if (last - first >= 2 && (opens(first, "[", "]") || opens(first, "(", ")") || opens(first, "{", "}"))) {
-        ++first;
-        --last;
-    }
-    const auto separator = [](const QuestionToken& t) {
-        return t.kind == TokenKind::Symbol && !t.text.empty() && t.text.find_first_not_of(",;") == std::string::npos;
-    };
-    const std::string example = kind.type == SlotType::EdgeSpanSlot ? (kind.arrows ? "'A->B, B->C'" : "'A-B, B-C'")
-                                                                    : list_example(kind);
-    const auto refuse = [&](const QuestionToken& t, std::string_view what) {
-        return input + ": '" + cut_for_message(t.text) + "' in '" + cut_for_message(span_text(tokens, range)) + "' " +
-               std::string(what) + ": an entry is never empty; a list here is written as " + example;
-    };
-    for (size_t i = first; i < last; ++i) {
-        const QuestionToken& t = tokens[i];
-        // A list in brackets that the tokens keep whole: "[2, , 5]".
-        if (t.kind == TokenKind::Group)
-            if (const std::optional<std::string> mark = missing_entry_mark(t.text))
-                return input + ": '" + *mark + "' in '" + cut_for_message(t.text) +
-                       "' stands where an entry is missing: an entry is never empty; a list here is written as " +
-                       example;
-        if (!separator(t)) {
-            // A joiner with a separator or nothing after it: "2, 3 and , 5".
-            // In an edge list a word after the edge's mark is the edge's
-            // second name, "to->and, and->from".
-            const bool edge_name = kind.type == SlotType::EdgeSpanSlot && i > first &&
-                                   tokens[i - 1].kind == TokenKind::Symbol && !separator(tokens[i - 1]);
-            if (is_joiner(t) && !edge_name && i + 1 < last && separator(tokens[i + 1]))
-                return refuse(tokens[i + 1], "stands after '" + t.text + "' with no entry between them");
-            continue;
-        }
-        if (t.text.size() > 1) return refuse(t, "writes a separator twice with no entry between");
-        if (i == first) return refuse(t, "has no entry before it");
-        if (i + 1 == last) return refuse(t, "has no entry after it");
-        if (separator(tokens[i + 1])) return refuse(t, "is followed by '" + tokens[i + 1].text + "' with no entry between them");
-    }
-    return std::nullopt;
-}
-
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
     // The slot's text as typed, without the sentence's final mark (the
     // form's own token).
-    SlotValue value = read_number_list(input, kind.joiner, slot_written_text(tokens, range));
-    if (std::holds_alternative<std::string>(value)) return value;
-    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
-        return std::move(*refusal);
-    return value;
+    return read_number_list(input, kind.joiner, slot_written_text(tokens, range));
 }
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range, SlotKept* kept) {
-    const std::optional<std::string> goes_on = goes_on_refusal(input.name, tokens, range, "edge");
-    if (goes_on && kept != nullptr) kept->ends_in_doubt = true;
     // The field's grammar reads the slot's text as typed, every character,
     // with the question reader's strict rules: the slot answers only what
     // it reads, with its values, and withholds what it refuses with its own
@@ -411,7 +332,6 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
     const CoerceAnswer& answer = reading.answer;
     if (!reading.read)
         return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, typed);
-    if (goes_on) return *goes_on;
     if (!answer.value) {
         // Every edge is read: a refusal of a character a name holds ("A'",
         // "b.c") leaves the list whole for the form.
@@ -668,7 +588,7 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
 
 std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
-    if (kept.ends_in_doubt || range.second == 0 || !input.spec) return std::nullopt;
+    if (range.second == 0 || !input.spec) return std::nullopt;
     // The box holds the slot's text as typed, every character.
     const std::string text = tokens_as_typed(tokens, range);
     // Brackets or quotation marks at both ends say where the list ends,

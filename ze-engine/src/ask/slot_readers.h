@@ -59,14 +59,6 @@ struct Congruence {
 // The congruence written from token s on, if one is.
 std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s);
 
-// The refusal of a list or an edge list with an empty entry (rule C): a
-// "," or ";" before the first entry, after the last, doubled, or after a
-// joiner, named: "sequence: ',' in ', , 4, 4' has no entry before it: an
-// entry is never empty; ...". One pair of brackets around the list is its
-// own; the question's final mark is no part of the slot.
-std::optional<std::string> empty_entry_refusal(const std::string& input, const SlotKind& kind,
-                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
-
 // Numbers written entry by entry, "84 and 36", "3, 5 or 7", "2, 3, 5": the
 // slot's text as typed, read by the field (its refusal is the reply) and by
 // the same list grammar strictly (ListReading::Strict); the documented
@@ -95,9 +87,8 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
 // or it or each of its edges stands in quotation marks, "'A-B', 'B-C'"; or
 // when the reader read every edge and refuses a character of a name that
 // the field reads with one reading (`kept.names_refused`), "A'-B, B-C,
-// C-A'". None for a list that goes on or holds an empty entry
-// (`kept.ends_in_doubt`), and none for a list of numbers: a list withheld
-// for two readings or a mark beside a number fills nothing.
+// C-A'". None for a list of numbers: a list withheld for two readings or
+// a mark beside a number fills nothing.
 std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
 

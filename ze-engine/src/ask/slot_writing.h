@@ -49,11 +49,8 @@ struct SlotKept {
     std::string unknown;             // CongruenceSlot
     json::Value residues;            // CongruenceSlot
     json::Value moduli;
-    // EdgeSpanSlot, when the reader refuses the text: it says the list goes
-    // on or holds an empty entry, so it may not be the list meant
-    // (`ends_in_doubt`); or every edge is read and a name holds what the
-    // slot does not take (`names_refused`).
-    bool ends_in_doubt = false;
+    // EdgeSpanSlot, when the reader refuses the text: every edge is read
+    // and a name holds what the slot does not take (`names_refused`).
     bool names_refused = false;
 };
 
