@@ -12,6 +12,7 @@
 #include "ask/values.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
+#include "solver/edge_reading.h"
 #include "solver/list_text.h"
 
 namespace ze {
@@ -318,34 +319,6 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
     return std::nullopt;
 }
 
-// The brackets an edge list may stand in, full-width ones too.
-char32_t closing(char32_t c) {
-    switch (c) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case 0xFF08: return 0xFF09;  // full-width ( )
-    case 0xFF3B: return 0xFF3D;  // full-width [ ]
-    case 0xFF5B: return 0xFF5D;  // full-width { }
-    default: return 0;
-    }
-}
-
-// The text without one pair of brackets around it, blanks aside. The
-// bracket that opens the text closes it: "(A-B), (B-C)" is two edges, each
-// in its own pair, with no pair around the list.
-std::string_view without_brackets(std::string_view text) {
-    const std::string_view t = trim_reader_space(text);
-    const std::vector<SlotChar> c = chars_of(t);
-    if (c.size() < 2 || closing(c.front().c) == 0 || c.back().c != closing(c.front().c)) return text;
-    size_t depth = 0;
-    for (size_t i = 0; i + 1 < c.size(); ++i) {
-        if (c[i].c == c.front().c) ++depth;
-        if (c[i].c == closing(c.front().c) && --depth == 0) return text;
-    }
-    return t.substr(c.front().text.size(), t.size() - c.front().text.size() - c.back().text.size());
-}
-
 std::optional<std::string> congruence_refusal(const std::string& input, const SlotKept& kept, std::string_view text) {
     if (!kept.residues.is_array() || !kept.moduli.is_array() || kept.residues.size() != kept.moduli.size())
         return std::nullopt;
@@ -468,7 +441,7 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     // An unknown's name may end in subscript digits instead of digits: "x\u2081".
     // One pair of brackets around an edge list is the list's own.
     const bool listed = kind.type == SlotType::EdgeSpanSlot;
-    const std::string bare(listed ? without_brackets(text) : std::string_view(text));
+    const std::string bare(listed ? without_list_brackets(text) : std::string_view(text));
     const std::string scanned = holds_numbers(kind.type) ? with_powers_read(bare) : bare;
     // A vertex's name is written back as it was read: a digit of its own
     // script (no full-width or mathematical form of an ASCII digit) is read

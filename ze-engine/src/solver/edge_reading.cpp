@@ -101,42 +101,6 @@ int name_writing(const std::string& name) {
     return count == 1 || digits > 0 ? 1 : 2;
 }
 
-// The brackets an edge list, or one edge, may stand in, full-width ones too.
-char32_t closing(char32_t c) {
-    switch (c) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case 0xFF08: return 0xFF09;  // full-width ( )
-    case 0xFF3B: return 0xFF3D;  // full-width [ ]
-    case 0xFF5B: return 0xFF5D;  // full-width { }
-    default: return 0;
-    }
-}
-
-// The text without one pair of brackets around it, blanks aside. The
-// bracket that opens the text closes it: "(A-B), (B-C)" is two edges, each
-// in its own pair, with no pair around the list.
-std::string_view without_brackets(std::string_view text) {
-    const std::string_view t = trim_chars(text, is_blank);
-    if (t.empty()) return text;
-    size_t i = 0;
-    const char32_t open = next_utf8_char(t, i);
-    const size_t open_size = i;
-    const char32_t close = closing(open);
-    if (close == 0 || t.size() <= open_size) return text;
-    size_t last = t.size() - 1;
-    while (last > 0 && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
-    size_t at = last;
-    if (next_utf8_char(t, at) != close) return text;
-    size_t depth = 0;
-    for (size_t k = 0; k < last;) {
-        const char32_t c = next_utf8_char(t, k);
-        if (c == open) ++depth;
-        if (c == close && --depth == 0) return text;
-    }
-    return t.substr(open_size, last - open_size);
-}
 
 // The characters of a text that one sees: blanks and what draws nothing
 // left out, a typed dash written "-" as the edges' mark is.
@@ -179,14 +143,14 @@ std::optional<std::string> unwritten_refusal(const InputSpec& spec, std::string_
                                              const CoercedInput::Edges& edges) {
     constexpr std::string_view kEdgeShape = "an edge here is two vertex names joined by its mark";
     const std::string start = who_prefix(spec) + "'" + cut_for_message(text) + "' ";
-    const std::vector<Entry> entries = entries_of(without_brackets(text));
+    const std::vector<Entry> entries = entries_of(without_list_brackets(text));
     const std::string_view mark = reading.arrows ? "->" : "-";
     // The grammar cuts the text where it is cut here, and reads each entry
     // to one edge or refuses it: entry k is edge k.
     for (size_t k = 0; k < entries.size() && k < edges.size(); ++k) {
         const std::string written = edges[k].first + std::string(mark) + edges[k].second;
         // The grammar names a vertex in normal form C ("e\u0301" is "\u00e9").
-        const std::string entry = nfc_text(without_brackets(entries[k].text));
+        const std::string entry = nfc_text(without_list_brackets(entries[k].text));
         if (const std::optional<std::string> c = first_unwritten(entry, written, edges[k].weight.has_value()))
             return start + "holds '" + cut_for_message(*c) + "', which the value read there does not write; " +
                    std::string(kEdgeShape);
@@ -289,7 +253,44 @@ bool in_quotation_marks(std::string_view text) {
     return true;
 }
 
+// The brackets an edge list, or one edge, may stand in, full-width ones too.
+char32_t closing(char32_t c) {
+    switch (c) {
+    case '(': return ')';
+    case '[': return ']';
+    case '{': return '}';
+    case 0xFF08: return 0xFF09;  // full-width ( )
+    case 0xFF3B: return 0xFF3D;  // full-width [ ]
+    case 0xFF5B: return 0xFF5D;  // full-width { }
+    default: return 0;
+    }
+}
+
 }  // namespace
+
+// The text without one pair of brackets around it, blanks aside. The
+// bracket that opens the text closes it: "(A-B), (B-C)" is two edges, each
+// in its own pair, with no pair around the list.
+std::string_view without_list_brackets(std::string_view text) {
+    const std::string_view t = trim_chars(text, is_blank);
+    if (t.empty()) return text;
+    size_t i = 0;
+    const char32_t open = next_utf8_char(t, i);
+    const size_t open_size = i;
+    const char32_t close = closing(open);
+    if (close == 0 || t.size() <= open_size) return text;
+    size_t last = t.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
+    size_t at = last;
+    if (next_utf8_char(t, at) != close) return text;
+    size_t depth = 0;
+    for (size_t k = 0; k < last;) {
+        const char32_t c = next_utf8_char(t, k);
+        if (c == open) ++depth;
+        if (c == close && --depth == 0) return text;
+    }
+    return t.substr(open_size, last - open_size);
+}
 
 bool mixes_scripts(std::string_view word) {
     UScriptCode first = USCRIPT_COMMON;

@@ -82,6 +82,12 @@ std::optional<std::string> strict_vertex_name_refusal(std::string_view input, st
 // stands in quotation marks ("'A-B, B-C'", "\u2018A-B\u2019, \u2018B-C\u2019").
 bool edge_list_in_marks(std::string_view text);
 
+// The text without one pair of brackets around it (round, square or curly,
+// full-width ones too), blanks aside. The bracket that opens the text
+// closes it: "(A-B), (B-C)" is two edges, each in its own pair, with no pair
+// around the list.
+std::string_view without_list_brackets(std::string_view text);
+
 // Whether the letters of a word come from more than one script:
 // "\u0399HHWVCSWFRCP" writes a Greek capital iota where the Latin I looks
 // the same.
