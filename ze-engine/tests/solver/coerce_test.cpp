@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "edge_text_support.h"
+
 namespace ze {
 namespace {
 
@@ -655,19 +657,6 @@ TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
               "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
     EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(330000000, 'a')))),
               "!x: the edge list is too long: at most 320476800 characters, got 330000000");
-}
-
-// The text with a no-break space after its first separator that stands
-// inside it, where it reads as a blank before the next edge: a text that is
-// not plain ASCII, read by the edge patterns. A text of one piece stays as
-// it is.
-std::string through_patterns(const std::string& text) {
-    const size_t a = text.find_first_not_of(" \t\n\v\f\r"), b = text.find_last_not_of(" \t\n\v\f\r");
-    if (a == std::string::npos) return text;
-    for (size_t i = a; i < b; ++i)
-        if (std::string_view(",;\n").find(text[i]) != std::string_view::npos)
-            return text.substr(0, i + 1) + "\u00a0" + text.substr(i + 1);
-    return text;
 }
 
 // The vertices are counted while the text is split: the first name past the

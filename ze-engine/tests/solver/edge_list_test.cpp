@@ -22,6 +22,7 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
+#include "edge_text_support.h"
 
 namespace ze {
 namespace {
@@ -511,18 +512,6 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
     EXPECT_EQ(read_edges("A B, B-C, C-D"), "A>B B>C C>D");
     EXPECT_EQ(read_edges("A-B, B C"), "A>B B>C");
     EXPECT_EQ(read_edges("1-2, 2-3, 3-x4"), "1>2 2>3 3>x4");
-}
-
-// The same text with a no-break space after its first separator, which
-// reads as a blank there: a text of plain bytes is read byte by byte, this
-// one through the edge patterns.
-std::string through_patterns(const std::string& text) {
-    const size_t a = text.find_first_not_of(" \t\n\v\f\r"), b = text.find_last_not_of(" \t\n\v\f\r");
-    if (a == std::string::npos) return text;
-    for (size_t i = a; i < b; ++i)
-        if (std::string_view(",;\n").find(text[i]) != std::string_view::npos)
-            return text.substr(0, i + 1) + "\u00a0" + text.substr(i + 1);
-    return text;
 }
 
 // The byte reader looks at each distinct name of a list once. The lists

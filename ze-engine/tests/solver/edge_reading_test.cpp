@@ -18,16 +18,11 @@
 #include "base/utf8.h"
 #include "solver/coerce.h"
 #include "solver/edge_list.h"
+#include "edge_text_support.h"
 
 namespace ze {
 namespace {
 
-InputSpec edges_spec() {
-    InputSpec s;
-    s.symbol = "edges";
-    s.type = "edges";
-    return s;
-}
 
 // The edges read, as "A-B B-C", or the refusal.
 std::string reading_text(const CoerceAnswer& a) {
@@ -38,7 +33,7 @@ std::string reading_text(const CoerceAnswer& a) {
 }
 
 std::string read(std::string_view text, bool strict, bool arrows = false) {
-    return reading_text(read_edge_text(edges_spec(), text, EdgeReading{.strict = strict, .arrows = arrows}).answer);
+    return reading_text(read_edge_text(edge_input_spec(), text, EdgeReading{.strict = strict, .arrows = arrows}).answer);
 }
 
 TEST(EdgeReading, StrictRulesRefuseWhatThePlainReadingReads) {
@@ -93,14 +88,14 @@ TEST(EdgeReading, StrictRulesRefuseWhatThePlainReadingReads) {
     for (const auto& r : rows) {
         EXPECT_EQ(read(r.text, false, r.arrows), r.plain) << r.text;
         const EdgeTextReading strict =
-            read_edge_text(edges_spec(), r.text, EdgeReading{.strict = true, .arrows = r.arrows});
+            read_edge_text(edge_input_spec(), r.text, EdgeReading{.strict = true, .arrows = r.arrows});
         EXPECT_EQ(reading_text(strict.answer), *r.strict ? std::string("refused: ") + r.strict : std::string(r.plain))
             << r.text;
         EXPECT_TRUE(strict.read) << r.text;
         EXPECT_EQ(strict.name_refused, r.name_refused) << r.text;
     }
     // A text the grammar refuses gets the grammar's message in both.
-    const EdgeTextReading refused = read_edge_text(edges_spec(), "1-2, 2-3, et cetera", EdgeReading{.strict = true});
+    const EdgeTextReading refused = read_edge_text(edge_input_spec(), "1-2, 2-3, et cetera", EdgeReading{.strict = true});
     EXPECT_FALSE(refused.read);
     EXPECT_EQ(reading_text(refused.answer), read("1-2, 2-3, et cetera", false));
 }

@@ -37,16 +37,11 @@
 #include "base/utf8.h"
 #include "json/json.h"
 #include "solver/edge_list.h"
+#include "edge_text_support.h"
 
 namespace ze {
 namespace {
 
-InputSpec edges_spec() {
-    InputSpec s;
-    s.symbol = "edges";
-    s.type = "edges";
-    return s;
-}
 
 std::string exact(std::string_view text) {
     const std::optional<ExactNumber> n = exact_number(text);
@@ -85,7 +80,7 @@ TEST(VertexIdentity, ExactNumbers) {
 
 // The read edges of a list, or none when it is refused.
 std::optional<CoercedInput::Edges> read_edges(const InputValue& v) {
-    const CoerceAnswer a = coerce_edges(edges_spec(), v);
+    const CoerceAnswer a = coerce_edges(edge_input_spec(), v);
     if (a.kind != CoerceAnswer::Kind::Value || !a.value) return std::nullopt;
     return a.value->as_edges();
 }
