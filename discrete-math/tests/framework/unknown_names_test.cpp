@@ -139,4 +139,45 @@ TEST(UnknownNames, EveryCharacterThatDrawsNothing) {
     EXPECT_GT(counted, 16000u);
 }
 
+// One letter with one index, written two ways, is one unknown written
+// twice: "x1", "x_1", "x\u2081" and "x01" all read as x with
+// the index 1. Every pair of writings of one index is refused naming both
+// (before, "x1 + x_1 + x2" and "x1 + x\u2081 + x2" were answered with 3
+// unknowns); writings of two indices are two unknowns, as before.
+TEST(UnknownNames, OneIndexWrittenTwoWaysIsOneUnknown) {
+    const ze::Model& model = dm::get_model();
+    const auto writings = [](const std::string& letter, int index) {
+        std::string digits = std::to_string(index), sub;
+        for (const char c : digits) ze::append_utf8(sub, static_cast<char32_t>(0x2080 + (c - '0')));
+        return std::vector<std::string>{letter + digits, letter + "_" + digits, letter + sub, letter + "0" + digits};
+    };
+    std::vector<std::string> faults;
+    size_t asked = 0;
+    for (const std::string letter : {"x", "a", "y"})
+        for (const std::string& first : writings(letter, 1)) {
+            for (const std::string& second : writings(letter, 1)) {
+                if (first == second) continue;
+                const std::string q =
+                    "How many non-negative integer solutions does " + first + " + " + second + " + z = 10 have?";
+                const ze::json::Value out = ze::ask(model, q);
+                ++asked;
+                if (dm::member_text(out, "inputs").find("\"variables\"") != std::string::npos ||
+                    dm::member_text(out, "message").find("the unknowns '" + first + "' and '" + second + "'") ==
+                        std::string::npos)
+                    faults.push_back(q + " -> " + ze::json::write(out));
+            }
+            for (const std::string& second : writings(letter, 2)) {
+                const std::string q =
+                    "How many non-negative integer solutions does " + first + " + " + second + " + z = 10 have?";
+                const ze::json::Value out = ze::ask(model, q);
+                ++asked;
+                if (dm::member_text(out, "inputs") != R"({"lower":0,"total":10,"variables":3})")
+                    faults.push_back(q + " -> " + ze::json::write(out));
+            }
+        }
+    for (size_t k = 0; k < faults.size() && k < 20; ++k) ADD_FAILURE() << faults[k];
+    EXPECT_EQ(faults.size(), 0u);
+    EXPECT_EQ(asked, 84u);
+}
+
 }  // namespace

@@ -382,6 +382,45 @@ std::optional<std::string> unknowns_clash(const std::string& input, const std::v
     return std::nullopt;
 }
 
+// An unknown as a student reads it: its letters and its index, the digits
+// at its end written as digits, as subscript digits or after "_", without
+// leading zeros. "x1", "x_1", "x\u2081" and "x01" are all x with the index
+// 1; a name without an index is itself.
+std::string unknown_reading(std::string_view name) {
+    size_t index_at = name.size();
+    std::string index;
+    for (size_t i = name.size(); i > 0;) {
+        size_t at = i - 1;
+        while (at > 0 && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) --at;
+        size_t k = at;
+        const char32_t c = next_utf8_char(name, k);
+        if (c >= '0' && c <= '9')
+            index.insert(index.begin(), static_cast<char>(c));
+        else if (c >= 0x2080 && c <= 0x2089)
+            index.insert(index.begin(), static_cast<char>('0' + (c - 0x2080)));
+        else
+            break;
+        index_at = i = at;
+    }
+    if (index.empty() || index_at == 0) return std::string(name);
+    std::string_view letters = name.substr(0, index_at);
+    if (letters.size() > 1 && letters.ends_with('_')) letters.remove_suffix(1);
+    const size_t nonzero = index.find_first_not_of('0');
+    return std::string(letters) + "#" + (nonzero == std::string::npos ? "0" : index.substr(nonzero));
+}
+
+// The refusal of two unknowns written differently that name one letter
+// with one index ("x1" and "x_1"): the equation names that unknown twice.
+std::optional<std::string> unknown_written_twice(const std::string& input, const std::vector<std::string>& names) {
+    for (size_t a = 0; a < names.size(); ++a)
+        for (size_t b = a + 1; b < names.size(); ++b)
+            if (unknown_reading(names[a]) == unknown_reading(names[b]))
+                return input + ": the unknowns '" + cut_for_message(names[a]) + "' and '" + cut_for_message(names[b]) +
+                       "' write one letter with one index, so the equation names that unknown twice; write each "
+                       "unknown once, as in 'x1 + x2 + x3'";
+    return std::nullopt;
+}
+
 }  // namespace
 
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
@@ -411,6 +450,7 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
         // page ("x1" and the Cyrillic "\u04451", "a" and the Greek "\u03b1",
         // "x1" and "xl", "x1" and "x\u20631") are refused, naming both.
         if (std::optional<std::string> refusal = unknowns_clash(input.name, names)) return std::move(*refusal);
+        if (std::optional<std::string> refusal = unknown_written_twice(input.name, names)) return std::move(*refusal);
         if (kept != nullptr) kept->names = std::move(written);
         return InputValue::integer(static_cast<int64_t>(names.size()));
     }
