@@ -12,6 +12,7 @@
 #include "ask/form_pass.h"
 #include "ask/general_pass.h"
 #include "ask/letters.h"
+#include "ask/reading.h"
 #include "ask/taking_out.h"
 #include "ask/typed_quotes.h"
 #include "ask/values.h"
@@ -155,10 +156,11 @@ MendedText mended_text(std::string_view question, bool blank) {
     return out;
 }
 
+using TokenSpans = std::optional<std::vector<std::pair<size_t, size_t>>>;
+
 // Each token's characters in the mended text, [first, last); none where
 // the tokens cannot be laid over the characters.
-std::optional<std::vector<std::pair<size_t, size_t>>> token_spans(const MendedText& mended,
-                                                                  const std::vector<QuestionToken>& tokens) {
+TokenSpans token_spans(const MendedText& mended, const std::vector<QuestionToken>& tokens) {
     std::string text;
     for (const char32_t c : mended.chars) append_utf8(text, c);
     const NormalisedText normal = normalised_with_origins(text);
@@ -203,11 +205,10 @@ struct BrokenSlot {
 // input read from a slot counts, with no text; so does one whose value
 // (`inputs`, the mended question's reading) is worked out from the slot.
 std::vector<BrokenSlot> broken_slots(std::string_view question, const MendedText& mended, bool blank,
-                                     const Account& account, const json::Value& inputs) {
+                                     const Account& account, const json::Value& inputs, const TokenSpans& spans) {
     std::vector<std::string> names;
     std::vector<std::pair<size_t, size_t>> slot_spans;
     std::vector<bool> grouped;  // whether a token of the slot is a group of several values, "(6, 59)"
-    const std::optional<std::vector<std::pair<size_t, size_t>>> spans = token_spans(mended, account.question);
     for (size_t i = 0; i < account.roles.size(); ++i) {
         if (account.roles[i].role != TokenRole::Slot) continue;
         std::pair<size_t, size_t> span = spans && i < spans->size() ? (*spans)[i] : std::pair<size_t, size_t>{0, 0};
@@ -289,8 +290,7 @@ std::string breaking_char_text(char32_t c) {
 constexpr size_t kNamedRuns = 3;
 constexpr size_t kNamedRunChars = 3;
 std::vector<std::string> break_notes(std::string_view question, const MendedText& mended, bool blank,
-                                     const std::vector<QuestionToken>& tokens) {
-    const std::optional<std::vector<std::pair<size_t, size_t>>> spans = token_spans(mended, tokens);
+                                     const TokenSpans& spans) {
     std::vector<std::string> out;
     for (const BreakRun& run : mended.breaks) {
         if (out.size() == kNamedRuns) break;
@@ -379,8 +379,9 @@ std::optional<MendedReading> read_mended(const Model& model, const ReadingIndex&
             continue;
         const Procedure* p = find_procedure(model.procedures, key->as_string());
         if (p == nullptr) continue;
-        MendedReading reading{key->as_string(), {}, broken_slots(question, mended, blank, account, *inputs),
-                              break_notes(question, mended, blank, account.question)};
+        const TokenSpans spans = token_spans(mended, account.question);
+        MendedReading reading{key->as_string(), {}, broken_slots(question, mended, blank, account, *inputs, spans),
+                              break_notes(question, mended, blank, spans)};
         for (const InputSpec& in : p->inputs) {
             const json::Value* v = inputs->find(in.symbol);
             const bool broken = std::any_of(reading.broken.begin(), reading.broken.end(),
@@ -450,13 +451,8 @@ json::Value fill_mended_form(const Model& model, json::Value out, const MendedRe
                             : fmt::format("{}: cannot read '{}' as this input's value", input_name(in),
                                           visible_controls(cut_for_message(broken->typed))));
     }
-    std::vector<std::string> missing;
-    for (const std::string& name : needs)
-        if (std::find(written.begin(), written.end(), name) == written.end())
-            for (const InputSpec& in : p->inputs)
-                if (in.symbol == name) missing.push_back(input_name(in));
-    if (!missing.empty()) notes.insert(notes.begin() + static_cast<ptrdiff_t>(mended.notes.size()),
-                                       fmt::format("it needs: {}", fmt::join(missing, ", ")));
+    if (std::optional<std::string> note = needs_note(p, needs, written))
+        notes.insert(notes.begin() + static_cast<ptrdiff_t>(mended.notes.size()), std::move(*note));
     out.set("inputs", kept);
     if (const json::Value* request = out.find("request"); request != nullptr && request->is_object()) {
         json::Value with = *request;
@@ -471,10 +467,7 @@ json::Value fill_mended_form(const Model& model, json::Value out, const MendedRe
     if (!notes.empty()) {
         const json::Value* name = out.find("name");
         const std::string label = name != nullptr && name->is_string() ? name->as_string() : p->name;
-        out.set("message", json::Value::string(fmt::format(
-                               "This looks like {}, but the question could not be read completely ({}). Check the "
-                               "inputs and solve it from the form.",
-                               label, fmt::join(notes, "; "))));
+        out.set("message", json::Value::string(partly_read_message(label, notes)));
     }
     return out;
 }

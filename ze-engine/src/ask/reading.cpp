@@ -90,6 +90,28 @@ std::optional<json::Value> remove_answer_member(json::Value& outcome) {
     return removed;
 }
 
+std::optional<std::string> needs_note(const Procedure* p, std::span<const std::string> needs,
+                                      std::span<const std::string> written) {
+    // The needs are symbols, which the form focuses by; the note names them
+    // as messages name inputs.
+    std::vector<std::string> names;
+    for (const std::string& need : needs) {
+        if (std::find(written.begin(), written.end(), need) != written.end()) continue;
+        const InputSpec* in = nullptr;
+        for (size_t i = 0; p != nullptr && in == nullptr && i < p->inputs.size(); ++i)
+            if (p->inputs[i].symbol == need) in = &p->inputs[i];
+        names.push_back(in != nullptr ? input_name(*in) : need);
+    }
+    if (names.empty()) return std::nullopt;
+    return fmt::format("it needs: {}", fmt::join(names, ", "));
+}
+
+std::string partly_read_message(std::string_view label, std::span<const std::string> notes) {
+    return fmt::format("This looks like {}, but the question could not be read completely ({}). Check the inputs and "
+                       "solve it from the form.",
+                       label, fmt::join(notes, "; "));
+}
+
 json::Value reading_outcome(const Model& model, const Reading& reading, std::string_view stage,
                             json::Value alternatives) {
     const CapabilityLabel label = capability_label(model, reading.key);
@@ -116,30 +138,15 @@ json::Value reading_outcome(const Model& model, const Reading& reading, std::str
 
     if (!reading.complete()) {
         std::vector<std::string> notes;
-        if (!reading.needs.empty()) {
-            // The needs are symbols, which the form focuses by; the note
-            // names them as messages name inputs.
-            const Procedure* p = model.find_procedure(reading.key);
-            std::vector<std::string> names;
-            for (const std::string& need : reading.needs) {
-                if (std::find(reading.written.begin(), reading.written.end(), need) != reading.written.end()) continue;
-                const InputSpec* in = nullptr;
-                for (size_t i = 0; p != nullptr && in == nullptr && i < p->inputs.size(); ++i)
-                    if (p->inputs[i].symbol == need) in = &p->inputs[i];
-                names.push_back(in != nullptr ? input_name(*in) : need);
-            }
-            if (!names.empty()) notes.push_back(fmt::format("it needs: {}", fmt::join(names, ", ")));
-        }
+        if (std::optional<std::string> note = needs_note(model.find_procedure(reading.key), reading.needs, reading.written))
+            notes.push_back(std::move(*note));
         if (reading.unread > 0) notes.push_back(fmt::format("{} stated value(s) could not be placed", reading.unread));
         notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
         json::Value needs = json::Value::array();
         for (const std::string& n : reading.needs) needs.push_back(json::Value::string(n));
         out.set("outcome", json::Value::string("NEEDS_INPUT"));
         out.set("needs", std::move(needs));
-        out.set("message", json::Value::string(fmt::format(
-                               "This looks like {}, but the question could not be read completely ({}). Check the "
-                               "inputs and solve it from the form.",
-                               label.name, fmt::join(notes, "; "))));
+        out.set("message", json::Value::string(partly_read_message(label.name, notes)));
         return out;
     }
 

@@ -70,6 +70,17 @@ void keep_relation_readings(std::vector<Reading>& readings, const std::vector<Re
 // Removes "answer"; the last member takes its place. Returns its value.
 std::optional<json::Value> remove_answer_member(json::Value& outcome);
 
+// "it needs: …" naming, as messages name inputs, the needs (symbols of
+// `p`'s inputs) that no box holds as typed (`written`); none when there
+// are none.
+std::optional<std::string> needs_note(const Procedure* p, std::span<const std::string> needs,
+                                      std::span<const std::string> written);
+
+// The message of a question read in part: "This looks like <label>, but the
+// question could not be read completely (<notes>). Check the inputs and
+// solve it from the form."
+std::string partly_read_message(std::string_view label, std::span<const std::string> notes);
+
 // The outcome object of a reading: NEEDS_INPUT when something is missing,
 // else the solver's answer.
 json::Value reading_outcome(const Model& model, const Reading& reading, std::string_view stage,
