@@ -577,15 +577,16 @@ std::optional<InputValue> bound_value(const Procedure& procedure, const InputSpe
 
 namespace {
 
-// The start of a range phrase "from a to b" at i: two numbers, or the
-// second one that may be several ("from 1 to 917 6").
-bool range_phrase_at(std::span<const QuestionToken> t, size_t i) {
+// The start of a range phrase "from a to b" at i: two numbers, or, with
+// `loose_end`, a second one that may be several ("from 1 to 917 6").
+bool range_phrase_at(std::span<const QuestionToken> t, size_t i, bool loose_end = true) {
     const auto word = [&](size_t at, std::string_view w) {
         return at < t.size() && t[at].kind == TokenKind::Word && t[at].lower == w;
     };
     const auto number = [&](size_t at) {
-        return at < t.size() && (t[at].kind == TokenKind::Number ||
-                                 (at == i + 3 && (t[at].kind == TokenKind::Group || is_unread_number(t[at]))));
+        return at < t.size() &&
+               (t[at].kind == TokenKind::Number ||
+                (loose_end && at == i + 3 && (t[at].kind == TokenKind::Group || is_unread_number(t[at]))));
     };
     return word(i, "from") && number(i + 1) && word(i + 2, "to") && number(i + 3);
 }
@@ -737,13 +738,7 @@ namespace {
 // the number ("the 12th from 1 to 917 Bell number" does not count 917
 // Bell numbers).
 bool range_end(std::span<const QuestionToken> t, size_t p) {
-    const auto word = [&](size_t at, std::string_view w) {
-        return at < t.size() && t[at].kind == TokenKind::Word && t[at].lower == w;
-    };
-    const auto number = [&](size_t at) { return at < t.size() && t[at].kind == TokenKind::Number; };
-    if (!number(p)) return false;
-    if (p >= 1 && word(p - 1, "from") && word(p + 1, "to") && number(p + 2)) return true;
-    return p >= 3 && word(p - 1, "to") && number(p - 2) && word(p - 3, "from");
+    return (p >= 1 && range_phrase_at(t, p - 1, false)) || (p >= 3 && range_phrase_at(t, p - 3, false));
 }
 
 }  // namespace
