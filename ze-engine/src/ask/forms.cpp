@@ -122,16 +122,16 @@ std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, 
 
 std::optional<SlotKind> group_candidate(const QuestionToken& token, const json::Value& v) {
     if (v.is_array()) {
-        const std::optional<json::Value> p = parse_bracket_value(token.text);
+        const std::optional<json::Value> p = group_numbers(token);
         if (p && values_close(*p, v)) return slot_of(SlotType::ListSlot);
         return std::nullopt;
     }
     if (!v.is_string()) return std::nullopt;
-    const std::optional<json::Value> p = parse_bracket_value(token.text);
+    const std::optional<json::Value> p = group_numbers(token);
     if (!p) return std::nullopt;
     const std::string s(trim_reader_space(v.as_string()));
     const bool bracketed = !s.empty() && s[0] == '[';
-    const std::optional<json::Value> q = parse_bracket_value(bracketed ? s : "[" + s + "]");
+    const std::optional<json::Value> q = list_numbers(s);
     if (!q || !values_close(*p, *q)) return std::nullopt;
     SlotKind kind = slot_of(SlotType::BracketTextSlot);
     kind.bracketed = bracketed;
@@ -213,7 +213,7 @@ std::vector<SlotCandidate> slot_candidates(const Model& model, const Relation* r
             if (relation != nullptr || token.kind != TokenKind::Group) continue;
             const std::optional<double> x = finite_json_number(v);
             if (!x) continue;
-            const std::optional<json::Value> list = parse_bracket_value(token.text);
+            const std::optional<json::Value> list = group_numbers(token);
             if (!list) continue;
             for (size_t k = 0; k < list->size(); ++k) {
                 const std::optional<double> e = finite_json_number(list->as_array()[k]);
@@ -305,8 +305,8 @@ CandidateMap slots_at_position(const CandidateMap& map, size_t p) {
 CandidateMap changed_entry_slots(const CandidateMap& at, const QuestionToken& form_token,
                                  const QuestionToken& check_token) {
     if (form_token.kind != TokenKind::Group || check_token.kind != TokenKind::Group) return at;
-    const std::optional<json::Value> f = parse_bracket_value(form_token.text);
-    const std::optional<json::Value> c = parse_bracket_value(check_token.text);
+    const std::optional<json::Value> f = group_numbers(form_token);
+    const std::optional<json::Value> c = group_numbers(check_token);
     if (!f || !c || f->size() != c->size()) return at;
     CandidateMap out;
     for (const auto& entry : at) {
@@ -639,8 +639,8 @@ std::optional<int64_t> power_of_ten(int64_t k) {
 
 // The whole numbers of a Group token: "(2, 1)" gives 2 and 1.
 std::optional<std::vector<int64_t>> group_integers(const QuestionToken& t) {
-    const std::optional<json::Value> list = parse_bracket_value(t.text);
-    if (!list || !list->is_array()) return std::nullopt;
+    const std::optional<json::Value> list = group_numbers(t);
+    if (!list) return std::nullopt;
     std::vector<int64_t> out;
     for (const json::Value& e : list->as_array()) {
         // Whole numbers within 2^53, where a double holds every one: "+6" too.
@@ -1507,7 +1507,7 @@ std::optional<SlotValue> read_difference(const DocumentedForm& form, const FormI
     const QuestionToken& a = tokens[start.first];
     const QuestionToken& b = tokens[end.first];
     if (a.kind != TokenKind::Group || b.kind != TokenKind::Group) return std::nullopt;
-    const std::optional<json::Value> documented_end = parse_bracket_value(form.tokens[slot.position].text);
+    const std::optional<json::Value> documented_end = group_numbers(form.tokens[slot.position]);
     if (!documented_end) return std::nullopt;
     // A point with a mark glued to it, "(5, 3)\u00b9", is refused whole.
     const std::string refusal = fmt::format(
@@ -1518,8 +1518,8 @@ std::optional<SlotValue> read_difference(const DocumentedForm& form, const FormI
     // Every entry of both points, with the documented ones where no
     // difference reads an entry.
     for (const auto& [position, token] : {std::pair{slot.kind.start, &a}, std::pair{slot.position, &b}}) {
-        const std::optional<json::Value> written = parse_bracket_value(token->text);
-        const std::optional<json::Value> documented = parse_bracket_value(form.tokens[position].text);
+        const std::optional<json::Value> written = group_numbers(*token);
+        const std::optional<json::Value> documented = group_numbers(form.tokens[position]);
         if (!written || !documented) return std::nullopt;
         if (written->size() != documented->size()) return SlotValue(refusal);
         for (size_t i = 0; i < documented->size(); ++i) {

@@ -76,7 +76,7 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
         return InputValue::floating(t.value * u.value().scale + u.value().offset);
     }
     case SlotType::ListElementSlot: {
-        const std::optional<json::Value> q = parse_bracket_value(t.text);
+        const std::optional<json::Value> q = group_numbers(t);
         if (!q || k.index >= q->size()) return std::nullopt;
         const json::Value& element = q->as_array()[k.index];
         const std::optional<double> x = finite_json_number(element);
@@ -96,8 +96,8 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
         const QuestionToken& documented = form.tokens[slot.position];
         if (documented.kind != TokenKind::Group) return std::nullopt;
         const std::string text = and_before_last_entry(t.text);
-        std::optional<json::Value> q = parse_bracket_value(text);
-        const std::optional<json::Value> f = parse_bracket_value(documented.text);
+        std::optional<json::Value> q = list_numbers(and_before_last_entry(tokens_as_typed(std::span(&t, 1), {0, 1})));
+        const std::optional<json::Value> f = group_numbers(documented);
         if (!q || !f || list_depth(*q) != list_depth(*f)) return std::nullopt;
         if (k.type == SlotType::ListSlot) return InputValue::json_container(std::move(*q));
         const std::string_view s = trim_reader_space(text);
@@ -112,8 +112,8 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
 // no slot the same as documented.
 bool list_elements_match(const DocumentedForm& form, size_t l, const QuestionToken& q,
                          const std::vector<const ValueSlot*>& slots) {
-    const std::optional<json::Value> qs = parse_bracket_value(q.text);
-    const std::optional<json::Value> fs = parse_bracket_value(form.tokens[l].text);
+    const std::optional<json::Value> qs = group_numbers(q);
+    const std::optional<json::Value> fs = group_numbers(form.tokens[l]);
     if (!qs || !fs || qs->size() != fs->size()) return false;
     for (size_t j = 0; j < fs->size(); ++j) {
         if (!fs->as_array()[j].is_number()) return false;

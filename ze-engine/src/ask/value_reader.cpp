@@ -213,8 +213,7 @@ void read_named_values(ValueReaderState& s) {
                 s.doubt(fmt::format("{} is a pure number, but a unit is written after it", input_name(*x)));
             }
         } else if (t[v].kind == TokenKind::Group && !is_number_type(x->type)) {
-            if (std::optional<json::Value> list = parse_bracket_value(t[v].text); list && list->is_array())
-                value = InputValue::json_container(std::move(*list));
+            if (std::optional<json::Value> list = group_numbers(t[v])) value = InputValue::json_container(std::move(*list));
         } else if (t[v].kind == TokenKind::Word && (x->type == "text" || x->type == "choice")) {
             const bool ends = v + 1 == t.size() || t[v + 1].lower == "and" ||
                               (t[v + 1].kind == TokenKind::Symbol &&
@@ -275,7 +274,7 @@ void read_list_values(ValueReaderState& s) {
         if (t[p].kind == TokenKind::Group) {
             if (t[p].text.starts_with("(") && paren_groups >= 2)
                 s.doubt("points written as pairs are read only by a documented form");
-            if (std::optional<json::Value> list = parse_bracket_value(t[p].text); list && list->is_array())
+            if (std::optional<json::Value> list = group_numbers(t[p]))
                 lists.push_back({p, std::move(*list), {p}});
             else
                 s.doubt("a list that is not a list of numbers");
@@ -829,8 +828,8 @@ std::optional<std::string> unread_bracket(const ValueReaderState& s) {
         const QuestionToken& t = s.tokens[p];
         if (t.kind != TokenKind::Group || !t.text.starts_with("(") || (p < s.field_of.size() && !s.field_of[p].empty()))
             continue;
-        const std::optional<json::Value> list = parse_bracket_value(t.text);
-        if (list && list->is_array() && list->size() == empty) return cut_for_message(t.text);
+        const std::optional<json::Value> list = group_numbers(t);
+        if (list && list->size() == empty) return cut_for_message(t.text);
     }
     return std::nullopt;
 }

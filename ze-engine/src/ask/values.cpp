@@ -8,6 +8,7 @@
 #include "base/numtext.h"
 #include "base/utf8.h"
 #include "base/written_whole.h"
+#include "solver/bracket_value.h"
 
 namespace ze {
 
@@ -46,57 +47,6 @@ std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens
     return best;
 }
 
-bool is_numeric_tree(int level, const json::Value& v) {
-    if (v.is_number()) return true;
-    if (!v.is_array() || level + 1 > 2 || v.size() > kListElementLimit) return false;
-    for (const json::Value& item : v.as_array())
-        if (!is_numeric_tree(level + 1, item)) return false;
-    return true;
-}
-
-std::optional<json::Value> parse_loose_list(const std::u32string& chars, size_t& index, int depth) {
-    if (depth > 3 || index >= chars.size() || chars[index] != '[') return std::nullopt;
-    ++index;
-    json::Value list = json::Value::array();
-    const auto skip_space = [&] {
-        while (index < chars.size() && is_reader_space(chars[index])) ++index;
-    };
-    while (true) {
-        skip_space();
-        if (index >= chars.size()) return std::nullopt;
-        const char32_t c = chars[index];
-        if (c == ']') {
-            ++index;
-            return list;
-        }
-        if (c == '[') {
-            std::optional<json::Value> inner = parse_loose_list(chars, index, depth + 1);
-            if (!inner) return std::nullopt;
-            list.push_back(std::move(*inner));
-        } else {
-            std::string run;
-            while (index < chars.size()) {
-                const char32_t d = chars[index];
-                const bool part = (d >= '0' && d <= '9') || d == '+' || d == '-' || d == '.' || d == 'e' || d == 'E';
-                if (!part) break;
-                run += static_cast<char>(d);
-                ++index;
-            }
-            if (run.empty() || !is_decimal_text(run)) return std::nullopt;
-            const std::optional<double> x = parse_float_text(run);
-            if (!x || !std::isfinite(*x)) return std::nullopt;
-            list.push_back(json::Value::from_double(*x));
-        }
-        if (list.size() > kListElementLimit) return std::nullopt;
-        skip_space();
-        if (index >= chars.size()) return std::nullopt;
-        if (chars[index] == ',')
-            ++index;
-        else if (chars[index] != ']')
-            return std::nullopt;
-    }
-}
-
 bool unit_mark(const QuestionToken& t) {
     if (t.kind != TokenKind::Symbol || t.text.empty()) return false;
     size_t at = 0;
@@ -108,42 +58,14 @@ bool unit_mark(const QuestionToken& t) {
     return type == U_CURRENCY_SYMBOL || type == U_OTHER_SYMBOL;
 }
 
-std::optional<std::string> missing_entry_mark(std::string_view text) {
-    char32_t before = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t from = i;
-        const char32_t c = next_utf8_char(text, i);
-        if (is_reader_space(c)) continue;
-        const bool mark = c == ',' || c == ';';
-        const bool after_mark = before == ',' || before == ';';
-        if (mark && (before == 0 || after_mark || before == '[' || before == '(')) return std::string(text.substr(from, i - from));
-        if ((c == ']' || c == ')') && after_mark) return std::string(1, static_cast<char>(before));
-        before = c;
-    }
-    return std::nullopt;
+std::optional<json::Value> list_numbers(std::string_view text) {
+    BracketValue list = read_bracket_value(text, "list", ListReading::Strict);
+    if (!list.read()) return std::nullopt;
+    return std::move(list.value);
 }
 
-std::optional<json::Value> parse_bracket_value(std::string_view text) {
-    std::string t(trim_reader_space(text));
-    // An entry is never empty (rule C): "[2, , 1]", "[, 2]", "[2, 1,]".
-    if (missing_entry_mark(t)) return std::nullopt;
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = "[" + t.substr(1, t.size() - 2) + "]";
-    json::Result read = json::parse(t);
-    std::optional<json::Value> value;
-    if (read.ok()) {
-        value = std::move(read.value);
-    } else {
-        const std::string_view again = trim_reader_space(t);
-        std::u32string chars;
-        for (size_t i = 0; i < again.size();) chars += next_utf8_char(again, i);
-        size_t index = 0;
-        value = parse_loose_list(chars, index, 0);
-        if (value && index != chars.size()) value.reset();
-    }
-    if (!value || !value->is_array() || value->size() > kListElementLimit) return std::nullopt;
-    for (const json::Value& item : value->as_array())
-        if (!is_numeric_tree(0, item)) return std::nullopt;
-    return value;
+std::optional<json::Value> group_numbers(const QuestionToken& group) {
+    return list_numbers(tokens_as_typed(std::span(&group, 1), {0, 1}));
 }
 
 namespace {
@@ -250,17 +172,6 @@ json::Value input_value_json(const InputValue& v) {
     return json::Value::null();
 }
 
-namespace {
-
-// A text as a numeric list: itself, or wrapped in brackets ("1, 2").
-std::optional<json::Value> text_as_list(const std::string& text) {
-    std::optional<json::Value> list = parse_bracket_value(text);
-    if (!list) list = parse_bracket_value("[" + text + "]");
-    return list;
-}
-
-}  // namespace
-
 bool values_agree(const json::Value& a, const json::Value& b, bool si) {
     if (si) {
         const json::Value* x = a.find("si");
@@ -274,18 +185,18 @@ bool values_agree(const json::Value& a, const json::Value& b, bool si) {
         return p && q && numbers_within(*p, *q, kAgreeTolerance);
     }
     if (a.is_string() && b.is_string()) {
-        const std::optional<json::Value> p = text_as_list(a.as_string()), q = text_as_list(b.as_string());
+        const std::optional<json::Value> p = list_numbers(a.as_string()), q = list_numbers(b.as_string());
         if (p && q) return values_agree(*p, *q, false);
         const std::vector<QuestionToken> s = tokenize_question(a.as_string());
         const std::vector<QuestionToken> t = tokenize_question(b.as_string());
         return s.size() == t.size() && !tokens_differ(s, t, 0);
     }
     if (a.is_string() && b.is_array()) {
-        const std::optional<json::Value> p = text_as_list(a.as_string());
+        const std::optional<json::Value> p = list_numbers(a.as_string());
         return p && values_agree(*p, b, false);
     }
     if (a.is_array() && b.is_string()) {
-        const std::optional<json::Value> q = text_as_list(b.as_string());
+        const std::optional<json::Value> q = list_numbers(b.as_string());
         return q && values_agree(a, *q, false);
     }
     if (a.is_array() && b.is_array()) {

@@ -1,5 +1,5 @@
 // The small readers and comparisons the question reader shares: the unit
-// written after a number, a bracketed group read as a numeric list, numbers
+// written after a number, a list of numbers read by the solver, numbers
 // and lists compared with a relative tolerance, documented JSON values
 // compared, and a stated value turned into JSON.
 //
@@ -25,7 +25,7 @@ namespace ze {
 
 inline constexpr double kCloseTolerance = 1e-9;
 inline constexpr double kAgreeTolerance = 1e-6;
-// Elements of one list, and levels of brackets, that a numeric list may have.
+// Entries of one list written without brackets that the reader gathers.
 inline constexpr size_t kListElementLimit = 2000;
 
 bool numbers_within(double a, double b, double tolerance);
@@ -39,22 +39,20 @@ struct UnitReading {
 };
 std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens, size_t p);
 
-// The separator of a list in brackets that stands where an entry is
-// missing: "," in "[2, , 1]", "[, 2]" and "[2, 1,]"; none when every entry
-// is written.
-std::optional<std::string> missing_entry_mark(std::string_view text);
-
 // A mark that stands beside a number as its unit: "%", "\u2030", "\u2031",
 // "\u00b0", "\u2032", "\u2033", a currency sign or another symbol. A
 // number with one beside it fills no field of a pure number (rule E).
 bool unit_mark(const QuestionToken& t);
 
-// "(5, 5)" -> [5, 5]; "[[1,2],[3,4],]" -> [[1, 2], [3, 4]] (the loose
-// reader); "5", "[1 2]", "[[[[1]]]]", texts inside -> none.
-std::optional<json::Value> parse_bracket_value(std::string_view text);
-// Reads "[1, 2.5, -3e2]" loosely from chars[index] on; index moves past it.
-std::optional<json::Value> parse_loose_list(const std::u32string& chars, size_t& index, int depth);
-bool is_numeric_tree(int level, const json::Value& v);
+// The numbers of a list written in the question, in brackets or bare, as
+// the solver's list grammar reads them with the question reader's strict
+// rules (solver/bracket_value.h); none where the grammar refuses the text:
+//     "(5, 5)" -> [5, 5]; "[[1, 2], [3, 4]]" -> [[1, 2], [3, 4]]
+//     "[84, 3 6]", "[2, , 1]", "5 kg" -> none
+std::optional<json::Value> list_numbers(std::string_view text);
+// The same for a Group token, read as it was typed: "(1\u2009000, 3)" is
+// [1000, 3].
+std::optional<json::Value> group_numbers(const QuestionToken& group);
 
 // A JSON number's value when its text reads as a finite double.
 std::optional<double> finite_json_number(const json::Value& v);

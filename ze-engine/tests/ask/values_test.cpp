@@ -43,14 +43,14 @@ TEST(ReadUnitAfter, EdgeTable) {
 }
 
 std::string bracket(std::string_view text) {
-    const std::optional<json::Value> v = parse_bracket_value(text);
+    const std::optional<json::Value> v = list_numbers(text);
     return v ? json::write(*v) : "none";
 }
 
-TEST(ParseBracketValue, EdgeTable) {
+TEST(ListNumbers, EdgeTable) {
     EXPECT_EQ(bracket("(5, 5)"), "[5,5]");
     EXPECT_EQ(bracket(" [1, 2.5, -3e2] "), "[1,2.5,-3e2]");
-    EXPECT_EQ(bracket("5"), "none");
+    EXPECT_EQ(bracket("5"), "[5]");
     // An entry is never empty: a separator before the closing bracket, at
     // the start or doubled leaves none.
     EXPECT_EQ(bracket("[[1,2],[3,4],]"), "none");
@@ -62,16 +62,15 @@ TEST(ParseBracketValue, EdgeTable) {
     EXPECT_EQ(bracket(R"(["a", "b"])"), "none");
     EXPECT_EQ(bracket("[[[1]]]"), "[[[1]]]");
     EXPECT_EQ(bracket("[[[[1]]]]"), "none");
-    EXPECT_EQ(bracket("[1e999]"), "[1e999]");  // valid JSON: a number, though not finite
-    EXPECT_EQ(bracket("[1e999,]"), "none");     // the loose reader wants finite numbers
+    EXPECT_EQ(bracket("[1e999]"), "[1e999]");  // a number, though not finite: the field refuses it
+    EXPECT_EQ(bracket("[1e999,]"), "none");
     EXPECT_EQ(bracket("[]"), "[]");
     EXPECT_EQ(bracket("()"), "[]");
     EXPECT_EQ(bracket("[1,"), "none");
     EXPECT_EQ(bracket(""), "none");
     std::string many = "[";
-    for (int i = 0; i < 2001; ++i) many += i ? ",1" : "1";
-    EXPECT_EQ(bracket(many + "]"), "none");
-    EXPECT_EQ(bracket(many.substr(0, many.size() - 2) + "]").size(), 4001u);
+    for (int i = 0; i < 2001; ++i) many += i ? ", 1" : "1";
+    EXPECT_EQ(bracket(many + "]").size(), 2 + 2001 * 2 - 1);
 }
 
 TEST(ValuesClose, NumbersAndLists) {

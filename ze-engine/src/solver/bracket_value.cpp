@@ -1,0 +1,173 @@
+#include "solver/bracket_value.h"
+
+#include <optional>
+
+#include "base/typed_chars.h"
+#include "base/utf8.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+// The closing bracket of an opening one the list grammar reads (square,
+// round, curly and their full-width forms), or 0.
+char32_t closing_of(char32_t c) {
+    switch (c) {
+        case '[': return ']';
+        case '(': return ')';
+        case '{': return '}';
+        case 0xFF3B: return 0xFF3D;
+        case 0xFF08: return 0xFF09;
+        case 0xFF5B: return 0xFF5D;
+        default: return 0;
+    }
+}
+
+bool is_closing(char32_t c) { return c == ']' || c == ')' || c == '}' || c == 0xFF3D || c == 0xFF09 || c == 0xFF5D; }
+
+char32_t char_at(std::string_view t, size_t at) {
+    size_t i = at;
+    return at < t.size() ? next_utf8_char(t, i) : 0;
+}
+
+size_t skip_blanks(std::string_view t, size_t at) {
+    while (at < t.size()) {
+        size_t next = at;
+        if (!is_white_space_char(next_utf8_char(t, next))) break;
+        at = next;
+    }
+    return at;
+}
+
+// The end of the bracketed list that opens at `at` (past its closing
+// bracket), or none when the brackets never close. Every kind counts one
+// level; whether the two ends pair is the caller's to check.
+std::optional<size_t> bracket_end(std::string_view t, size_t at) {
+    size_t depth = 0;
+    for (size_t i = at; i < t.size();) {
+        const char32_t c = next_utf8_char(t, i);
+        if (closing_of(c) != 0) ++depth;
+        if (is_closing(c) && --depth == 0) return i;
+    }
+    return std::nullopt;
+}
+
+// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number_syntax(std::string_view t) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t lead = i;
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+BracketValue refused(std::string message) { return {json::Value(), std::move(message)}; }
+
+BracketValue read_level(std::string_view text, std::string_view name, ListReading reading, size_t depth);
+
+// A list of lists: `inner` is what its outer brackets enclose, which begins
+// with a bracket. Each list in it is read by read_level; only ',' and
+// blanks stand between two.
+BracketValue read_lists(std::string_view whole, std::string_view inner, std::string_view name, ListReading reading,
+                        size_t depth) {
+    // The lists in it are one level deeper, their entries one more.
+    if (depth + 2 > kBracketDepthLimit)
+        return refused(std::string(name) + ": cannot read " + quoted_for_message(whole) + ": lists in brackets nest " +
+                       std::to_string(kBracketDepthLimit) + " deep at most");
+    if (std::string empty = empty_entry_refusal(inner, name); !empty.empty()) return refused(std::move(empty));
+    json::Value out = json::Value::array();
+    size_t at = skip_blanks(inner, 0);
+    while (at < inner.size()) {
+        const std::optional<size_t> end = closing_of(char_at(inner, at)) != 0 ? bracket_end(inner, at) : std::nullopt;
+        if (!end) {
+            // The rest up to the next ',' names what stands there.
+            const size_t comma = inner.find(',', at);
+            const std::string_view piece =
+                trim_white_space(inner.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+            return refused(std::string(name) + ": cannot read " + quoted_for_message(piece) +
+                           ": a list of lists holds lists in brackets, with ',' between them, as in '[[1, 2], [3, 4]]'");
+        }
+        BracketValue item = read_level(inner.substr(at, *end - at), name, reading, depth + 1);
+        if (!item.read()) return item;
+        out.push_back(std::move(item.value));
+        at = skip_blanks(inner, *end);
+        if (at < inner.size()) {
+            if (inner[at] != ',') {
+                const size_t next = skip_blanks(inner, at);
+                return refused(std::string(name) + ": cannot read " +
+                               quoted_for_message(trim_white_space(inner.substr(next))) +
+                               " after a list in brackets; write the lists with ',' between them, as in "
+                               "'[[1, 2], [3, 4]]'");
+            }
+            at = skip_blanks(inner, at + 1);
+        }
+    }
+    return {std::move(out), {}};
+}
+
+BracketValue read_level(std::string_view text, std::string_view name, ListReading reading, size_t depth) {
+    const std::string_view t = trim_white_space(text);
+    // One pair of brackets around lists in brackets: a list of lists.
+    size_t open = 0;
+    const char32_t first = t.empty() ? 0 : next_utf8_char(t, open);
+    if (closing_of(first) != 0) {
+        const size_t inside = skip_blanks(t, open);
+        const std::optional<size_t> end = bracket_end(t, 0);
+        if (closing_of(char_at(t, inside)) != 0 && end && *end == t.size()) {
+            size_t last = t.size() - 1;
+            while (last > 0 && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
+            if (char_at(t, last) == closing_of(first))
+                return read_lists(t, t.substr(open, last - open), name, reading, depth);
+        }
+    }
+    // A flat list is the list grammar's, as a list field reads it: an
+    // empty entry first, then the entries, each read as a number.
+    if (std::string empty = empty_list_entry(t, name); !empty.empty()) return refused(std::move(empty));
+    const ListText list = read_list_text(t, name, reading);
+    if (!list.refusal.empty()) return refused(list.refusal);
+    json::Value out = json::Value::array();
+    for (const std::string& entry : list.entries) {
+        BracketValue x = list_entry_number(entry, name);
+        if (!x.read()) return x;
+        out.push_back(std::move(x.value));
+    }
+    return {std::move(out), {}};
+}
+
+}  // namespace
+
+BracketValue list_entry_number(std::string_view entry, std::string_view name) {
+    // A sign of any writing as JSON writes it: "+5" is 5, "\u22125" -5.
+    const size_t sign = sign_prefix_length(entry);
+    const std::string text = (sign > 0 && entry[0] != '+' ? "-" : "") + std::string(entry.substr(sign));
+    if (json_number_syntax(text)) return {json::Value::number_text(text), {}};
+    // Any other writing is the field's number reading's ("5.", ".5").
+    const TextResult<double> x = input_to_number(InputValue::text(std::string(entry)), name);
+    if (!x.ok()) return refused(x.error());
+    return {json::Value::from_double(x.value()), {}};
+}
+
+BracketValue read_bracket_value(std::string_view text, std::string_view name, ListReading reading) {
+    // What draws nothing is passed over, as a list field passes it over.
+    if (has_silent_chars(text)) return read_bracket_value(without_silent_chars(text), name, reading);
+    if (trim_white_space(text).empty()) return refused(std::string(name) + ": no list is written");
+    return read_level(text, name, reading, 0);
+}
+
+}  // namespace ze
