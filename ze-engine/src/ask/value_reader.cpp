@@ -213,7 +213,8 @@ void read_named_values(ValueReaderState& s) {
                 s.doubt(fmt::format("{} is a pure number, but a unit is written after it", input_name(*x)));
             }
         } else if (t[v].kind == TokenKind::Group && !is_number_type(x->type)) {
-            if (std::optional<json::Value> list = group_numbers(t[v])) value = InputValue::json_container(std::move(*list));
+            if (std::optional<json::Value> list = group_numbers(t[v]))
+                value = InputValue::json_container(std::move(*list));
         } else if (t[v].kind == TokenKind::Word && (x->type == "text" || x->type == "choice")) {
             const bool ends = v + 1 == t.size() || t[v + 1].lower == "and" ||
                               (t[v + 1].kind == TokenKind::Symbol &&

@@ -58,7 +58,35 @@ bool unit_mark(const QuestionToken& t) {
     return type == U_CURRENCY_SYMBOL || type == U_OTHER_SYMBOL;
 }
 
+namespace {
+
+// Whether a text holds the word "and" or "or", in any case, with no letter
+// of any script beside it.
+bool holds_joiner(std::string_view text) {
+    const auto letter = [](char c) {
+        return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (!letter(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t from = i;
+        while (i < text.size() && letter(text[i])) ++i;
+        const std::string word = lower_text(text.substr(from, i - from));
+        if (word == "and" || word == "or") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<json::Value> list_numbers(std::string_view text) {
+    // The grammar reads a joiner before the last entry as a separator. A
+    // question's list says "or" where it means a choice, and the slot that
+    // reads the documented joiner writes it as the separator first: a
+    // joiner left in the text makes no list here.
+    if (holds_joiner(text)) return std::nullopt;
     BracketValue list = read_bracket_value(text, "list", ListReading::Strict);
     if (!list.read()) return std::nullopt;
     return std::move(list.value);

@@ -48,7 +48,7 @@ bool unit_mark(const QuestionToken& t);
 // the solver's list grammar reads them with the question reader's strict
 // rules (solver/bracket_value.h); none where the grammar refuses the text:
 //     "(5, 5)" -> [5, 5]; "[[1, 2], [3, 4]]" -> [[1, 2], [3, 4]]
-//     "[84, 3 6]", "[2, , 1]", "5 kg" -> none
+//     "[84, 3 6]", "[2, , 1]", "5 kg", "[2 or 3]" -> none
 std::optional<json::Value> list_numbers(std::string_view text);
 // The same for a Group token, read as it was typed: "(1\u2009000, 3)" is
 // [1000, 3].

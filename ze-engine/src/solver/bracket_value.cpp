@@ -1,5 +1,6 @@
 #include "solver/bracket_value.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/typed_chars.h"
@@ -79,49 +80,60 @@ bool json_number_syntax(std::string_view t) {
 
 BracketValue refused(std::string message) { return {json::Value(), std::move(message)}; }
 
-BracketValue read_level(std::string_view text, std::string_view name, ListReading reading, size_t depth);
+BracketValue read_level(std::string_view text, std::string_view name, ListReading reading);
 
-// A list of lists: `inner` is what its outer brackets enclose, which begins
-// with a bracket. Each list in it is read by read_level; only ',' and
-// blanks stand between two.
-BracketValue read_lists(std::string_view whole, std::string_view inner, std::string_view name, ListReading reading,
-                        size_t depth) {
-    // The lists in it are one level deeper, their entries one more.
-    if (depth + 2 > kBracketDepthLimit)
-        return refused(std::string(name) + ": cannot read " + quoted_for_message(whole) + ": lists in brackets nest " +
-                       std::to_string(kBracketDepthLimit) + " deep at most");
-    if (std::string empty = empty_entry_refusal(inner, name); !empty.empty()) return refused(std::move(empty));
+// The refusal of an empty entry in a list of lists, in the words of
+// empty_entry_refusal, naming the list before the separator.
+std::string empty_list_refusal(std::string_view name, std::string_view before, bool last) {
+    const std::string advice = "; write every entry, with one separator between two entries";
+    if (before.empty()) return std::string(name) + ": the list starts with ',', with no entry before it" + advice;
+    if (last)
+        return std::string(name) + ": the list ends with ',' after " + quoted_for_message(before) +
+               ", with no entry after it" + advice;
+    return std::string(name) + ": no entry stands between ',' and ',' after " + quoted_for_message(before) + advice;
+}
+
+// A list of lists: `inner` is what its outer brackets enclose, which
+// begins with a bracket. Each list in it is read by read_level; only
+// ',' and blanks stand between two.
+BracketValue read_lists(std::string_view inner, std::string_view name, ListReading reading) {
     json::Value out = json::Value::array();
+    std::string_view before;  // the list before the last ',', or empty
     size_t at = skip_blanks(inner, 0);
-    while (at < inner.size()) {
+    while (true) {
+        if (at < inner.size() && inner[at] == ',') return refused(empty_list_refusal(name, before, false));
+        if (at == inner.size()) {
+            if (!before.empty()) return refused(empty_list_refusal(name, before, true));
+            break;
+        }
         const std::optional<size_t> end = closing_of(char_at(inner, at)) != 0 ? bracket_end(inner, at) : std::nullopt;
         if (!end) {
             // The rest up to the next ',' names what stands there.
             const size_t comma = inner.find(',', at);
-            const std::string_view piece =
-                trim_white_space(inner.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-            return refused(std::string(name) + ": cannot read " + quoted_for_message(piece) +
-                           ": a list of lists holds lists in brackets, with ',' between them, as in '[[1, 2], [3, 4]]'");
+            const std::string_view piece = trim_white_space(
+                inner.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+            return refused(
+                std::string(name) + ": cannot read " + quoted_for_message(piece) +
+                ": a list of lists holds lists in brackets, with ',' between them, as in '[[1, 2], [3, 4]]'");
         }
-        BracketValue item = read_level(inner.substr(at, *end - at), name, reading, depth + 1);
+        const std::string_view list = inner.substr(at, *end - at);
+        BracketValue item = read_level(list, name, reading);
         if (!item.read()) return item;
         out.push_back(std::move(item.value));
         at = skip_blanks(inner, *end);
-        if (at < inner.size()) {
-            if (inner[at] != ',') {
-                const size_t next = skip_blanks(inner, at);
-                return refused(std::string(name) + ": cannot read " +
-                               quoted_for_message(trim_white_space(inner.substr(next))) +
-                               " after a list in brackets; write the lists with ',' between them, as in "
-                               "'[[1, 2], [3, 4]]'");
-            }
-            at = skip_blanks(inner, at + 1);
-        }
+        if (at == inner.size()) break;
+        if (inner[at] != ',')
+            return refused(
+                std::string(name) + ": cannot read " + quoted_for_message(trim_white_space(inner.substr(at))) +
+                " after a list in brackets; write the lists with ',' between them, as in '[[1, 2], [3, 4]]'");
+        before = list;
+        at = skip_blanks(inner, at + 1);
+        if (at == inner.size()) return refused(empty_list_refusal(name, before, true));
     }
     return {std::move(out), {}};
 }
 
-BracketValue read_level(std::string_view text, std::string_view name, ListReading reading, size_t depth) {
+BracketValue read_level(std::string_view text, std::string_view name, ListReading reading) {
     const std::string_view t = trim_white_space(text);
     // One pair of brackets around lists in brackets: a list of lists.
     size_t open = 0;
@@ -132,8 +144,7 @@ BracketValue read_level(std::string_view text, std::string_view name, ListReadin
         if (closing_of(char_at(t, inside)) != 0 && end && *end == t.size()) {
             size_t last = t.size() - 1;
             while (last > 0 && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
-            if (char_at(t, last) == closing_of(first))
-                return read_lists(t, t.substr(open, last - open), name, reading, depth);
+            if (char_at(t, last) == closing_of(first)) return read_lists(t.substr(open, last - open), name, reading);
         }
     }
     // A flat list is the list grammar's, as a list field reads it: an
@@ -166,8 +177,18 @@ BracketValue list_entry_number(std::string_view entry, std::string_view name) {
 BracketValue read_bracket_value(std::string_view text, std::string_view name, ListReading reading) {
     // What draws nothing is passed over, as a list field passes it over.
     if (has_silent_chars(text)) return read_bracket_value(without_silent_chars(text), name, reading);
-    if (trim_white_space(text).empty()) return refused(std::string(name) + ": no list is written");
-    return read_level(text, name, reading, 0);
+    // Brackets nested deeper than lists of lists of lists are refused
+    // before any level is read.
+    size_t depth = 0, deepest = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        if (closing_of(c) != 0) deepest = std::max(deepest, ++depth);
+        if (is_closing(c) && depth > 0) --depth;
+    }
+    if (deepest > kBracketDepthLimit)
+        return refused(std::string(name) + ": cannot read " + quoted_for_message(trim_white_space(text)) +
+                       ": lists in brackets nest " + std::to_string(kBracketDepthLimit) + " deep at most");
+    return read_level(text, name, reading);
 }
 
 }  // namespace ze
