@@ -67,7 +67,11 @@ TEST(ListNumbers, EdgeTable) {
     EXPECT_EQ(bracket("[]"), "[]");
     EXPECT_EQ(bracket("()"), "[]");
     EXPECT_EQ(bracket("[1,"), "none");
-    EXPECT_EQ(bracket(""), "none");
+    EXPECT_EQ(bracket(""), "[]");  // as a list field reads an empty text
+    // A joiner left in the text makes no list: "or" may mean a choice.
+    EXPECT_EQ(bracket("[2 or 3]"), "none");
+    EXPECT_EQ(bracket("[2, 3 AND 5]"), "none");
+    EXPECT_EQ(bracket("[2, 3, 5]"), "[2,3,5]");
     std::string many = "[";
     for (int i = 0; i < 2001; ++i) many += i ? ", 1" : "1";
     EXPECT_EQ(bracket(many + "]").size(), 2 + 2001 * 2 - 1);
