@@ -43,6 +43,13 @@ json::Value run_number(const QuestionToken& token) {
 
 size_t input_depth(const InputSpec& in) { return in.type == "vector" ? 1 : 2; }
 
+// Whether a text holds a letter of any script.
+bool holds_letter(std::string_view text) {
+    for (size_t i = 0; i < text.size();)
+        if (is_alphabetic_char(next_utf8_char(text, i))) return true;
+    return false;
+}
+
 bool integral(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
 struct ListValue {
@@ -275,10 +282,16 @@ void read_list_values(ValueReaderState& s) {
         if (t[p].kind == TokenKind::Group) {
             if (t[p].text.starts_with("(") && paren_groups >= 2)
                 s.doubt("points written as pairs are read only by a documented form");
-            if (std::optional<json::Value> list = group_numbers(t[p]))
-                lists.push_back({p, std::move(*list), {p}});
-            else
+            // A list of numbers that the grammar refuses gets its message;
+            // a note in brackets ("[2 marks]") is none.
+            const std::string typed = tokens_as_typed(t, {p, 1});
+            BracketValue list = question_list(typed, "the list");
+            if (list.read())
+                lists.push_back({p, std::move(list.value), {p}});
+            else if (holds_letter(typed))
                 s.doubt("a list that is not a list of numbers");
+            else
+                s.doubt(list.refusal);
             s.used[p] = true;
             continue;
         }

@@ -81,13 +81,19 @@ bool holds_joiner(std::string_view text) {
 
 }  // namespace
 
-std::optional<json::Value> list_numbers(std::string_view text) {
+BracketValue question_list(std::string_view text, std::string_view name) {
     // The grammar reads a joiner before the last entry as a separator. A
     // question's list says "or" where it means a choice, and the slot that
     // reads the documented joiner writes it as the separator first: a
     // joiner left in the text makes no list here.
-    if (holds_joiner(text)) return std::nullopt;
-    BracketValue list = read_bracket_value(text, "list", ListReading::Strict);
+    if (holds_joiner(text))
+        return {json::Value(), std::string(name) + ": " + quoted_for_message(trim_white_space(text)) +
+                                   " joins its entries with a word; write them with ',' between them"};
+    return read_bracket_value(text, name, ListReading::Strict);
+}
+
+std::optional<json::Value> list_numbers(std::string_view text) {
+    BracketValue list = question_list(text, "list");
     if (!list.read()) return std::nullopt;
     return std::move(list.value);
 }

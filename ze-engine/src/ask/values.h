@@ -18,6 +18,7 @@
 
 #include "ask/tokens.h"
 #include "json/json.h"
+#include "solver/bracket_value.h"
 #include "solver/coerce.h"
 #include "solver/units.h"
 
@@ -50,6 +51,8 @@ bool unit_mark(const QuestionToken& t);
 //     "(5, 5)" -> [5, 5]; "[[1, 2], [3, 4]]" -> [[1, 2], [3, 4]]
 //     "[84, 3 6]", "[2, , 1]", "5 kg", "[2 or 3]" -> none
 std::optional<json::Value> list_numbers(std::string_view text);
+// The same, or the grammar's refusal naming `name`.
+BracketValue question_list(std::string_view text, std::string_view name);
 // The same for a Group token, read as it was typed: "(1\u2009000, 3)" is
 // [1000, 3].
 std::optional<json::Value> group_numbers(const QuestionToken& group);
