@@ -96,7 +96,9 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
         const QuestionToken& documented = form.tokens[slot.position];
         if (documented.kind != TokenKind::Group) return std::nullopt;
         const std::string text = and_before_last_entry(t.text);
-        std::optional<json::Value> q = list_numbers(and_before_last_entry(tokens_as_typed(std::span(&t, 1), {0, 1})));
+        // The value is read from the characters typed.
+        const std::string typed = and_before_last_entry(tokens_as_typed(std::span(&t, 1), {0, 1}));
+        std::optional<json::Value> q = list_numbers(typed);
         const std::optional<json::Value> f = group_numbers(documented);
         if (!q || !f || list_depth(*q) != list_depth(*f)) return std::nullopt;
         if (k.type == SlotType::ListSlot) return InputValue::json_container(std::move(*q));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/numtext.h"
 #include "base/utf8.h"
 #include "base/written_whole.h"
 #include "solver/bracket_value.h"
