@@ -46,6 +46,16 @@ TEST(BracketLists, Reproducers) {
          "NEEDS_INPUT", ""},
         {"How many lattice paths go from [2, 1] to [7,004] moving only right and up?", "lattice_paths", "{}",
          "NEEDS_INPUT", "right, up: this question reads points of 2 whole-number coordinates, got '[2, 1]'"},
+        // Every entry as the field reads it: a stop before three zeros
+        // may group digits, and only the blanks of a number set a sign
+        // apart. Before: C(52, 5) = 2598960; k = -5; up = 3; up = 4.
+        {"Compute C(52.000, 5).", "combinations", "{}", "NEEDS_INPUT",
+         "the list: cannot read '52.000': it could be 52 or 52000"},
+        {"Compute C(52, -\t5).", "combinations", "{}", "NEEDS_INPUT", "a tab parts the sign '-' from its number"},
+        {"How many lattice paths go from (2, 1) to (7, 4.000) moving only right and up?", "lattice_paths", "{}",
+         "NEEDS_INPUT", ""},
+        {"How many lattice paths go from (2, 1) to (7,005) moving only right and up?", "lattice_paths", "{}",
+         "NEEDS_INPUT", "right, up: this question reads points of 2 whole-number coordinates"},
         // A list that names an input in a free wording. Before: [3.0, 3.0,
         // 2.0, 2.0, 2.0], reading 3,003 as two entries.
         {"degrees = [3,003, 2, 2, 2]; is it graphical?", "graphical_sequence", R"({"degrees":[3003,2,2,2]})",
