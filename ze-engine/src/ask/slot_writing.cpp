@@ -208,8 +208,12 @@ std::optional<std::string> unwritten_in_number(std::string_view text) {
     return std::string(text.substr(at, end - at));
 }
 
+// Two whole numbers a double holds exactly are the same only when equal
+// ("123,450,675,067" writes no 123450675068); other numbers up to rounding.
 bool same_number(double a, double b) {
     if (a == b) return true;
+    constexpr double exact = 9007199254740992.0;  // 2^53
+    if (a == std::trunc(a) && b == std::trunc(b) && std::fabs(a) <= exact && std::fabs(b) <= exact) return false;
     return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 

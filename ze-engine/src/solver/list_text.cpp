@@ -1104,11 +1104,16 @@ std::optional<double> number_written(std::string_view text) {
 
 size_t first_unwritten_in_number(std::string_view text) {
     // A start of a number's text is completed by at most one digit group:
-    // "1,0" by "00", "-" and "1e" by "0", "1 000" by nothing.
+    // "1,0" by "00", "-" and "1e" by "0", "1 000" by nothing. A blank before
+    // more of the text is completed by more digits only, since the number
+    // reading passes over blanks at the end ("1\u2007" reads as 1, and
+    // "1\u2007000" is no number).
     static constexpr std::string_view kCompletions[] = {"", "0", "00", "000"};
-    const auto begins_number = [](std::string_view start) {
+    const auto begins_number = [](std::string_view start, bool whole) {
+        const bool blank_last = is_white_space_char(last_char_of(start));
         std::string t(start);
         for (const std::string_view completion : kCompletions) {
+            if (completion.empty() && blank_last && !whole) continue;
             t.resize(start.size());
             t += completion;
             if (number_written(t)) return true;
@@ -1118,7 +1123,7 @@ size_t first_unwritten_in_number(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t at = i;
         next_utf8_char(text, i);
-        if (!begins_number(text.substr(0, i))) return at;
+        if (!begins_number(text.substr(0, i), i == text.size())) return at;
     }
     return kNone;
 }

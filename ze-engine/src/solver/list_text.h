@@ -162,7 +162,7 @@ std::optional<double> number_written(std::string_view text);
 // writes there: the character after the longest start of `text` that some
 // text number_written reads begins with. npos when `text` itself begins
 // such a text ("1 000", "1,0", "-"):
-//     "19!"   -> 2 ('!')        "1,00"  -> 1 (',')
+//     "19!"   -> 2 ('!')        "12345,6" -> 5 (',')
 //     "-\t5"  -> 1 (the tab)    "1 0000" -> 5 (the last '0': "1 000" is a number)
 size_t first_unwritten_in_number(std::string_view text);
 
