@@ -118,6 +118,52 @@ TEST(SlotWriting, WritingsOfTheValueStayAnswered) {
     }
 }
 
+// A number is read as the number fields read it: a sign parted from its
+// digits by a blank no number holds (a tab, an ideographic, em or figure
+// space) writes no number, in a number slot and in a congruence, where the
+// reader read it as the signed number before. Guard rows stay answered.
+TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* inputs;  // the answer's inputs; "" where it is withheld
+        const char* named;   // what the message names where it is withheld
+    };
+    const Row rows[] = {
+        {"What is -\t7 mod 3?", "mod_reduce", "", "holds '\t'"},
+        {"What is -\u30007 mod 3?", "mod_reduce", "", "holds '\u3000'"},
+        {"What is -\u20037 mod 3?", "mod_reduce", "", "holds '\u2003'"},
+        {"What is -\u20077 mod 3?", "mod_reduce", "", "holds '\u2007'"},
+        {"Find the inverse of -\t3 modulo 7.", "mod_inverse", "", "holds '\t'"},
+        {"Solve 3x \u2261 -\t2 (mod 7).", "linear_congruence", "", "holds '\t'"},
+        {"Solve x \u2261 -\t1 (mod 7), x \u2261 3 (mod 5).", "crt", "", "holds '\t'"},
+        // Guards: a sign set apart by a space, digit groups marked as the
+        // fields mark them.
+        {"What is - 7 mod 3?", "mod_reduce", R"({"a":-7,"m":3})", ""},
+        {"What is 1'000 mod 7?", "mod_reduce", R"({"a":1000,"m":7})", ""},
+        {"What is 1\u2019000 mod 7?", "mod_reduce", R"({"a":1000,"m":7})", ""},
+        {"Compute 2^10 mod 1\u2009000.", "mod_pow", R"({"base":2,"exponent":10,"modulus":1000})", ""},
+        {"Is 1\u00a0000\u00a0003 prime?", "is_prime", R"({"n":1000003})", ""},
+        {"Solve x \u2261 - 1 (mod 7), x \u2261 3 (mod 5).", "crt", R"({"moduli":[7,5],"residues":[-1,3]})", ""},
+        {"Solve x \u2261 1,000 (mod 7), x \u2261 3 (mod 5).", "crt", R"({"moduli":[7,5],"residues":[1000,3]})", ""},
+        {"Solve x \u2261 2 (mod 1\u2009001), x \u2261 3 (mod 5).", "crt", R"({"moduli":[1001,5],"residues":[2,3]})", ""},
+        {"Solve x \u2261 2 ( mod 11 ), x \u2261 3 (mod 5).", "crt", R"({"moduli":[11,5],"residues":[2,3]})", ""},
+    };
+    const ze::Model& model = dm::get_model();
+    for (const Row& r : rows) {
+        const Value out = ze::ask(model, r.question);
+        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
+        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
+        if (*r.inputs != '\0') {
+            EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << text;
+            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
+        } else {
+            EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
+            EXPECT_NE(member_text(out, "message").find(r.named), std::string::npos) << text;
+        }
+    }
+}
+
 // The residues and the moduli of one system are refused for one reason:
 // the message gives it once, with both inputs' names.
 TEST(SlotWriting, OneReasonForSeveralInputsIsSaidOnce) {
