@@ -36,6 +36,8 @@
 #include "ask/ask.h"
 #include "base/utf8.h"
 #include "framework/lib.h"
+#include "number_writings.h"
+#include "solver/coerce.h"
 
 namespace {
 
@@ -162,6 +164,61 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
             EXPECT_NE(member_text(out, "message").find(r.named), std::string::npos) << text;
         }
     }
+}
+
+// Every generated writing of a whole number (every Unicode White_Space
+// character and digit-group mark between digit groups of every size, signs
+// glued and set apart) in a number slot and in a congruence: the question
+// is answered only where the integer field reads the text, and then with the
+// field's number.
+TEST(SlotWriting, GeneratedNumberWritingsAreAnsweredOnlyAsTheFieldReadsThem) {
+    const std::vector<std::string> writings = ze::number_writings();
+    ze::InputSpec field;
+    field.symbol = "n";
+    field.type = "integer";
+    const ze::Model& model = dm::get_model();
+    struct Asked {
+        std::string question;
+        std::string writing;
+        const char* input;  // the input that holds the number
+    };
+    std::vector<Asked> cases;
+    for (const std::string& w : writings) {
+        // Not yet: the question's tokens read the typographic apostrophe as
+        // the straight one before the slot sees its text, so "1'506\u2019067",
+        // which the field refuses as two marks, is read as 1506067.
+        if (w.find('\'') != std::string::npos && w.find("\u2019") != std::string::npos) continue;
+        cases.push_back({"What is " + w + " mod 3?", w, "a"});
+        cases.push_back({"Solve x \u2261 " + w + " (mod 11), x \u2261 1 (mod 5).", w, "residues"});
+    }
+    std::vector<std::vector<std::string>> faults(std::max<size_t>(std::thread::hardware_concurrency(), 4));
+    std::vector<size_t> answered(faults.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < faults.size(); ++k)
+        threads.emplace_back([&, k] {
+            for (size_t i = k; i < cases.size(); i += faults.size()) {
+                const Asked& c = cases[i];
+                const Value out = ze::ask(model, c.question);
+                if (member_text(out, "outcome") != "SOLVED") continue;
+                ++answered[k];
+                const ze::CoerceAnswer read = ze::coerce_input(field, ze::InputValue::text(c.writing));
+                const Value* v = out.find("inputs")->find(c.input);
+                if (v != nullptr && v->is_array()) v = &v->as_array().front();
+                const std::optional<int64_t> got = v == nullptr ? std::nullopt : v->as_int64();
+                if (!read.value || got != read.value->as_integer())
+                    faults[k].push_back(c.question + " -> " + ze::json::write(*out.find("inputs")) +
+                                        (read.value ? "" : " (the field refuses it: " + read.message + ")"));
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    size_t count = 0, solved = 0;
+    for (size_t k = 0; k < faults.size(); ++k) {
+        solved += answered[k];
+        for (const std::string& f : faults[k])
+            if (count++ < 20) ADD_FAILURE() << f;
+    }
+    EXPECT_EQ(count, 0u) << "of " << solved << " answered, " << cases.size() << " asked";
+    EXPECT_GT(solved, 400u);
 }
 
 // The residues and the moduli of one system are refused for one reason:

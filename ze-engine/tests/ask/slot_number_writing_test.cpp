@@ -5,7 +5,6 @@
 // glued and set apart), the slot takes a value exactly where the integer
 // field reads the same text as that value, and refuses it everywhere else.
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "ask/slot_writing.h"
 #include "ask/tokens.h"
 #include "base/utf8.h"
+#include "number_writings.h"
 #include "json/json.h"
 #include "solver/coerce.h"
 
@@ -76,56 +76,8 @@ int64_t digits_of(const std::string& text) {
     return negative ? -n : n;
 }
 
-std::string utf8_of(char32_t c) {
-    std::string s;
-    append_utf8(s, c);
-    return s;
-}
-
-// Every Unicode White_Space character, and the marks a number field may
-// take between digit groups.
-std::vector<std::string> marks() {
-    std::vector<std::string> out;
-    for (char32_t c = 0; c <= 0x10ffff; ++c)
-        if (u_isUWhiteSpace(static_cast<UChar32>(c))) out.push_back(utf8_of(c));
-    for (const char* m : {",", "_", "'", "\u2019", "."}) out.emplace_back(m);
-    return out;
-}
-
-// The writings: a head of one to four digits, then groups of one to four
-// digits after one mark, or two marks alike or mixed; each with no sign, a
-// sign glued, and a sign set apart by each blank.
-std::vector<std::string> writings() {
-    const std::vector<std::string> m = marks();
-    const char* heads[] = {"1", "12", "123", "1234"};
-    const char* groups[] = {"5", "50", "506", "5067"};
-    const char* signs[] = {"", "-", "+", "\u2212"};
-    std::vector<std::string> out;
-    for (const char* sign : signs)
-        for (const char* head : heads)
-            for (const std::string& a : m)
-                for (const char* g1 : groups) {
-                    out.push_back(std::string(sign) + head + a + g1);
-                    for (const char* g2 : groups) out.push_back(std::string(sign) + head + a + g1 + a + g2);
-                }
-    // Two marks of other kinds, between groups of three.
-    for (const char* sign : {"", "-"})
-        for (const char* head : {"1", "123"})
-            for (const std::string& a : m)
-                for (const std::string& b : m)
-                    if (a != b) out.push_back(std::string(sign) + head + a + "506" + b + "067");
-    // A sign set apart from its number by each blank.
-    for (const char* sign : {"-", "+", "\u2212"})
-        for (const std::string& blank : m)
-            for (const char* number : {"7", "1 000", "1,000", "1\u00a0000", "12 5"}) {
-                out.push_back(std::string(sign) + blank + number);
-                out.push_back(std::string(sign) + blank + blank + number);
-            }
-    return out;
-}
-
 TEST(SlotNumberWriting, TheSlotTakesWhatTheFieldReads) {
-    const std::vector<std::string> all = writings();
+    const std::vector<std::string> all = number_writings();
     ASSERT_GT(all.size(), 13000u);
     size_t read = 0, refused = 0, faults = 0;
     const auto fault = [&](const std::string& what, const std::string& text) {
