@@ -173,29 +173,16 @@ std::string holds(const std::string& input, std::string_view slot, const std::st
                    shape);
 }
 
-// The characters of a text that a writing compares, blanks aside, but for
-// one blank between two digits: "B_1 2" writes two numbers, no "B_12".
-std::vector<SlotChar> compared_chars(std::string_view text) {
-    std::vector<SlotChar> out;
-    std::optional<SlotChar> blank;  // the first of the blanks right before
-    for (SlotChar& c : chars_of(text)) {
-        if (is_reader_space(c.c)) {
-            if (!blank) blank = c;
-            continue;
-        }
-        if (blank && ascii_digit(c.c) && !out.empty() && ascii_digit(out.back().c)) out.push_back(std::move(*blank));
-        blank.reset();
-        out.push_back(std::move(c));
-    }
-    return out;
-}
-
 // The slot's text against the value's writing `expected`, blanks aside and
 // letters in any case, with one pair of quotation marks around the text
 // when `quotes`: the first character of the text the writing does not give
 // again, or none.
 std::optional<std::string> first_unwritten(std::string_view text, std::string_view expected, bool quotes) {
-    const std::vector<SlotChar> s = compared_chars(text), w = compared_chars(expected);
+    std::vector<SlotChar> s, w;
+    for (SlotChar& c : chars_of(text))
+        if (!is_reader_space(c.c)) s.push_back(std::move(c));
+    for (SlotChar& c : chars_of(expected))
+        if (!is_reader_space(c.c)) w.push_back(std::move(c));
     size_t from = 0, to = s.size();
     const auto quote = [](char32_t c) { return c == '"' || c == '\'' || c == 0x201c || c == 0x201d || c == 0x2018 || c == 0x2019; };
     if (quotes && s.size() >= 2 && quote(s.front().c) && quote(s.back().c) &&
@@ -205,9 +192,7 @@ std::optional<std::string> first_unwritten(std::string_view text, std::string_vi
     }
     size_t k = 0;
     for (size_t i = from; i < to; ++i, ++k) {
-        const bool same = k < w.size() && (folded(s[i].c) == folded(w[k].c) ||
-                                           (is_reader_space(s[i].c) && is_reader_space(w[k].c)));
-        if (!same) return s[i].text;
+        if (k >= w.size() || folded(s[i].c) != folded(w[k].c)) return s[i].text;
     }
     if (k != w.size()) return s.empty() ? std::string(expected) : s.back().text;
     return std::nullopt;

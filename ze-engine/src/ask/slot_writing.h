@@ -4,11 +4,10 @@
 // read whole by its field's list grammar, which reads or refuses every
 // character: nothing is compared.) They may differ only in what the field
 // allows:
-//   - blanks, but for one between two digits ("B_1 2" writes no B_12);
+//   - blanks;
 //   - one pair of brackets around an edge list, and one around each edge
 //     ("(A-B), (B-C)");
-//   - a number's digit-group marks and sign, as the number fields read
-//     them ("1,000", "1'000", "- 5": solver/list_text.h, number_written);
+//   - the number field's digit-group marks ("1,000", "1_000", "1'000");
 //   - a list's separators, and the joiner the documented question writes
 //     between entries ("and" where it writes "and", "or" where it writes
 //     "or", with a comma before it or not);

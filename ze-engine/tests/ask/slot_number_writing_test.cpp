@@ -6,7 +6,6 @@
 // field reads the same text as that value, and refuses it everywhere else.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -104,57 +103,6 @@ TEST(SlotNumberWriting, TheSlotTakesWhatTheFieldReads) {
     // Both kinds are well represented.
     EXPECT_GT(read, 500u);
     EXPECT_GT(refused, 1000u);
-}
-
-// A slot compared with its value's writing passes over blanks, but not over
-// one between two digits: "B_1 2" writes two numbers, no B_12, and "x1 2"
-// no unknown x12. Guard rows stay taken.
-TEST(SlotNumberWriting, ABlankBetweenDigitsIsNoPartOfAWrittenValue) {
-    struct Row {
-        SlotType type;
-        const char* text;
-        const char* value;  // the value read: a text, or the unknowns joined by '+'
-        const char* named;  // what the refusal names; "" where the slot is taken
-    };
-    const Row rows[] = {
-        {SlotType::SubscriptSlot, "B_1 2", "12", " "},
-        {SlotType::SubscriptSlot, "B_1\u00a02", "12", "\u00a0"},
-        {SlotType::SubscriptSlot, "B_12", "12", ""},
-        {SlotType::EquationSlot, "x1 + x2 + x1 2", "x1+x2+x12", " "},
-        {SlotType::EquationSlot, "x1 + x2 + x12", "x1+x2+x12", ""},
-        {SlotType::EquationSlot, "x1+x2 +  x12", "x1+x2+x12", ""},
-        {SlotType::WordSlot, "12 34", "1234", " "},
-        {SlotType::WordSlot, "12  34", "12 34", ""},
-        {SlotType::WordSlot, "HELLO WORLD", "HELLO WORLD", ""},
-    };
-    for (const Row& r : rows) {
-        SlotKind kind;
-        kind.type = r.type;
-        kind.prefix = "B_";
-        SlotKept kept;
-        std::string value = r.value;
-        InputValue read = InputValue::text(value);
-        if (r.type == SlotType::SubscriptSlot) read = InputValue::integer(std::stoll(value));
-        if (r.type == SlotType::EquationSlot) {
-            for (size_t from = 0; from <= value.size();) {
-                const size_t plus = std::min(value.find('+', from), value.size());
-                kept.names.push_back(value.substr(from, plus - from));
-                from = plus + 1;
-            }
-            read = InputValue::integer(static_cast<int64_t>(kept.names.size()));
-        }
-        QuestionToken typed;
-        typed.kind = TokenKind::Word;
-        typed.text = r.text;
-        const std::vector<QuestionToken> tokens{typed};
-        const std::optional<std::string> refusal = slot_writing_refusal("x", kind, typed, read, kept, tokens, {0, 1});
-        if (*r.named == '\0') {
-            EXPECT_FALSE(refusal) << r.text << " -> " << refusal.value_or("");
-        } else {
-            ASSERT_TRUE(refusal) << r.text;
-            EXPECT_NE(refusal->find("holds '" + std::string(r.named) + "'"), std::string::npos) << r.text << " -> " << *refusal;
-        }
-    }
 }
 
 }  // namespace
