@@ -198,74 +198,22 @@ std::optional<std::string> first_unwritten(std::string_view text, std::string_vi
     return std::nullopt;
 }
 
-// The first character of `text` that no number writes: digits, a sign
-// before them or in the exponent, one point, an exponent, and between digits
-// the marks of digit groups (commas where `commas`, '_', apostrophes,
-// blanks). None when every character is one of those.
-std::optional<std::string> foreign_in_number(std::string_view text, bool commas) {
-    const std::vector<SlotChar> s = chars_of(text);
-    bool digits_seen = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char32_t c = s[i].c;
-        const bool before_digit = i + 1 < s.size() && ascii_digit(s[i + 1].c);
-        const bool after_digit = i > 0 && ascii_digit(s[i - 1].c);
-        if (ascii_digit(c)) {
-            digits_seen = true;
-            continue;
-        }
-        if (c == '+' || c == '-') {
-            const bool first = !digits_seen && (i == 0 || is_reader_space(s[i - 1].c));
-            const bool exponent = i > 0 && (s[i - 1].c == 'e' || s[i - 1].c == 'E');
-            // A sign set apart from its digits by blanks on one line is
-            // theirs ("- 4"), as the reader joins it.
-            size_t next = i + 1;
-            while (first && next < s.size() && is_reader_space(s[next].c) && !is_line_break(s[next].c)) ++next;
-            const bool starts = next < s.size() && (ascii_digit(s[next].c) || s[next].c == '.');
-            if ((first && starts) || (exponent && before_digit)) continue;
-            return s[i].text;
-        }
-        if (c == '.' && before_digit) continue;
-        if ((c == 'e' || c == 'E') && after_digit &&
-            (before_digit || (i + 2 < s.size() && (s[i + 1].c == '+' || s[i + 1].c == '-') && ascii_digit(s[i + 2].c))))
-            continue;
-        // A group mark stands between groups of three digits only, after a
-        // first group of one to three: "1_000", "12,345,678". "101_2" (a
-        // base) and "5_61" write no number.
-        const bool group_mark = (c == ',' && commas) || c == '_' || c == '\'' || is_reader_space(c);
-        if (group_mark && after_digit && before_digit) {
-            size_t before = 0, after = 0;
-            while (before < i && ascii_digit(s[i - 1 - before].c)) ++before;
-            while (i + 1 + after < s.size() && ascii_digit(s[i + 1 + after].c)) ++after;
-            if (before <= 3 && after == 3) continue;
-            return s[i].text;
-        }
-        if (is_reader_space(c) && !digits_seen) continue;  // "- 5": a sign set apart
-        if (is_reader_space(c) && i + 1 == s.size()) continue;
-        return s[i].text;
-    }
-    return std::nullopt;
+// The first character of a number's text that no number writes there, as
+// the number fields read numbers; none when the text begins a number.
+std::optional<std::string> unwritten_in_number(std::string_view text) {
+    const size_t at = first_unwritten_in_number(text);
+    if (at == std::string_view::npos) return std::nullopt;
+    size_t end = at;
+    next_utf8_char(text, end);
+    return std::string(text.substr(at, end - at));
 }
 
-// The number a number's text writes, its group marks left out; none when
-// it writes none.
-std::optional<double> written_number(std::string_view text) {
-    std::string digits;
-    size_t points = 0;
-    for (const SlotChar& c : chars_of(text)) {
-        if (c.c == ',' || c.c == '_' || c.c == '\'' || is_reader_space(c.c)) continue;
-        if (c.c == '.') ++points;
-        digits += c.text;
-    }
-    // "1.000.000" writes its groups with points.
-    if (points > 1) std::erase(digits, '.');
-    if (!is_decimal_text(digits)) return std::nullopt;
-    const double x = std::strtod(digits.c_str(), nullptr);
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
+// Two whole numbers a double holds exactly are the same only when equal
+// ("123,450,675,067" writes no 123450675068); other numbers up to rounding.
 bool same_number(double a, double b) {
     if (a == b) return true;
+    constexpr double exact = 9007199254740992.0;  // 2^53
+    if (a == std::trunc(a) && b == std::trunc(b) && std::fabs(a) <= exact && std::fabs(b) <= exact) return false;
     return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
@@ -292,10 +240,14 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
     // One pair of round brackets around the whole number: "(17)".
     if (digits.size() > 2 && digits.front() == '(' && digits.back() == ')')
         digits = trim_reader_space(digits.substr(1, digits.size() - 2));
+    // The number fields read the rest, or name the first character that no
+    // number writes.
     const std::string powers = with_powers_read(digits);
-    if (const std::optional<std::string> c = foreign_in_number(powers, true)) return holds(input, text, *c, kNumberShape);
-    const std::optional<double> written = written_number(powers);
-    if (!written) return refusal(input, text, "is no number", kNumberShape);
+    const std::optional<double> written = number_written(powers);
+    if (!written) {
+        if (const std::optional<std::string> c = unwritten_in_number(powers)) return holds(input, text, *c, kNumberShape);
+        return refusal(input, text, "is no number", kNumberShape);
+    }
     std::optional<double> read = value_number(value);
     if (!read) return std::nullopt;
     switch (kind.type) {
@@ -322,70 +274,84 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
 std::optional<std::string> congruence_refusal(const std::string& input, const SlotKept& kept, std::string_view text) {
     if (!kept.residues.is_array() || !kept.moduli.is_array() || kept.residues.size() != kept.moduli.size())
         return std::nullopt;
-    std::vector<SlotChar> s;
-    for (SlotChar& c : chars_of(with_powers_read(text)))
-        if (!is_reader_space(c.c)) s.push_back(std::move(c));
-    if (s.empty()) return std::nullopt;
+    const std::vector<SlotChar> s = chars_of(with_powers_read(text));
     size_t at = 0;
-    const auto next_is = [&](std::string_view word) {
-        const std::vector<SlotChar> w = chars_of(word);
-        if (at + w.size() > s.size()) return false;
-        for (size_t k = 0; k < w.size(); ++k)
-            if (folded(s[at + k].c) != folded(w[k].c)) return false;
+    const auto skip_blanks = [&] {
+        while (at < s.size() && is_reader_space(s[at].c)) ++at;
+    };
+    skip_blanks();
+    if (at == s.size()) return std::nullopt;
+    const auto last_char = [&]() -> const std::string& {
+        size_t k = s.size();
+        while (k > 1 && is_reader_space(s[k - 1].c)) --k;
+        return s[k - 1].text;
+    };
+    // Blanks may stand before each character of a word or a mark, but not
+    // inside a name or a word: "( mod 3)", not "mo d".
+    const auto word_char = [](char32_t c) { return c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : u_isalnum(static_cast<UChar32>(c)); };
+    // Whether the text at `at` goes on with `word`; `end` is where it ends,
+    // or where the first character that differs stands.
+    const auto match = [&](std::string_view word, bool exact_case, size_t& end) {
+        end = at;
+        char32_t before = 0;
+        for (const SlotChar& w : chars_of(word)) {
+            if (!(word_char(before) && word_char(w.c)))
+                while (end < s.size() && is_reader_space(s[end].c)) ++end;
+            if (end >= s.size() || (exact_case ? s[end].c != w.c : folded(s[end].c) != folded(w.c))) return false;
+            before = w.c;
+            ++end;
+        }
         return true;
+    };
+    const auto next_is = [&](std::string_view word) {
+        size_t end = 0;
+        return match(word, false, end);
     };
     for (size_t i = 0; i < kept.residues.size(); ++i) {
         if (i > 0) {
-            if (next_is(",")) ++at;
+            size_t end = 0;
+            if (match(",", false, end)) at = end;
             if (next_is("or"))
                 return refusal(input, text,
                                "joins its congruences with 'or', where this question joins them with ','; a choice of "
                                "congruences is no system",
                                kCongruenceShape);
-            if (next_is("and")) at += 3;
+            if (match("and", false, end)) at = end;
         }
         // The unknown's name keeps its case ("x" and "X" are two unknowns);
         // "mod" is a word, of any case.
         const auto literal = [&](std::string_view expected, bool exact_case) -> std::optional<std::string> {
-            for (const SlotChar& w : chars_of(expected)) {
-                if (at >= s.size() || (exact_case ? s[at].c != w.c : folded(s[at].c) != folded(w.c)))
-                    return holds(input, text, at < s.size() ? s[at].text : s.back().text, kCongruenceShape);
-                ++at;
-            }
-            return std::nullopt;
+            size_t end = 0;
+            const bool matched = match(expected, exact_case, end);
+            at = end;
+            if (matched) return std::nullopt;
+            return holds(input, text, at < s.size() ? s[at].text : last_char(), kCongruenceShape);
         };
-        // A residue or a modulus: its digits, with a sign or not ("+ 4").
-        const auto number = [&](const json::Value& v) -> std::optional<std::string> {
-            std::string digits;
+        // A residue or a modulus: the text up to the bracket after it, which
+        // the number fields read ("+ 4", "3,000", "5e2") or refuse.
+        const auto number = [&](const json::Value& v, char32_t closing) -> std::optional<std::string> {
+            skip_blanks();
             const size_t from = at;
-            if (at < s.size() && (s[at].c == '+' || s[at].c == '-')) digits += s[at++].text;
-            // Digits, a point, an exponent and digit-group marks between
-            // digits: "3,000", "5.0", "5e2".
-            const auto digit_at = [&](size_t k) { return k < s.size() && ascii_digit(s[k].c); };
-            while (at < s.size()) {
-                const char32_t c = s[at].c;
-                const bool mark = (c == '.' || c == ',' || c == '_' || c == '\'') && digit_at(at + 1) &&
-                                  at > from && ascii_digit(s[at - 1].c);
-                const bool exponent = (c == 'e' || c == 'E') && at > from && ascii_digit(s[at - 1].c) &&
-                                      (digit_at(at + 1) || (at + 2 < s.size() && (s[at + 1].c == '+' || s[at + 1].c == '-') &&
-                                                            digit_at(at + 2)));
-                if (!ascii_digit(c) && !mark && !exponent) break;
-                digits += s[at].text;
-                if (exponent && !digit_at(at + 1)) digits += s[++at].text;
-                ++at;
-            }
-            const std::optional<double> x = written_number(digits);
+            size_t end = from;
+            while (end < s.size() && s[end].c != closing) ++end;
+            at = end;
+            while (end > from && is_reader_space(s[end - 1].c)) --end;
+            std::string written;
+            for (size_t k = from; k < end; ++k) written += s[k].text;
+            const std::optional<double> x = number_written(written);
             const std::optional<double> y = finite_json_number(v);
-            if (!x || !y || !same_number(*x, *y))
-                return holds(input, text, from < s.size() ? s[from].text : s.back().text, kCongruenceShape);
-            return std::nullopt;
+            if (x && y && same_number(*x, *y)) return std::nullopt;
+            if (!x)
+                if (const std::optional<std::string> c = unwritten_in_number(written)) return holds(input, text, *c, kCongruenceShape);
+            return holds(input, text, from < s.size() ? s[from].text : last_char(), kCongruenceShape);
         };
         if (auto r = literal(kept.unknown + "\u2261", true)) return r;
-        if (auto r = number(kept.residues.as_array()[i])) return r;
+        if (auto r = number(kept.residues.as_array()[i], '(')) return r;
         if (auto r = literal("(mod", false)) return r;
-        if (auto r = number(kept.moduli.as_array()[i])) return r;
+        if (auto r = number(kept.moduli.as_array()[i], ')')) return r;
         if (auto r = literal(")", false)) return r;
     }
+    skip_blanks();
     if (at < s.size()) return holds(input, text, s[at].text, kCongruenceShape);
     return std::nullopt;
 }

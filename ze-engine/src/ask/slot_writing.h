@@ -7,7 +7,9 @@
 //   - blanks;
 //   - one pair of brackets around an edge list, and one around each edge
 //     ("(A-B), (B-C)");
-//   - the number field's digit-group marks ("1,000", "1_000", "1'000");
+//   - a number's digit-group marks and a sign set apart, as the number
+//     fields read them ("1,000", "1'000", "- 5": number_written in
+//     solver/list_text.h);
 //   - a list's separators, and the joiner the documented question writes
 //     between entries ("and" where it writes "and", "or" where it writes
 //     "or", with a comma before it or not);

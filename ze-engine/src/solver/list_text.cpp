@@ -1089,6 +1089,45 @@ bool number_as_entry(std::string_view e, std::string_view noun, std::string& out
     return false;
 }
 
+std::optional<double> number_written(std::string_view text) {
+    InputSpec field;
+    field.symbol = "n";
+    field.type = "integer";
+    if (const CoerceAnswer whole = coerce_input(field, InputValue::text(std::string(text))); whole.value)
+        return static_cast<double>(whole.value->as_integer());
+    std::string read, clause;
+    if (!number_as_entry(trim_white_space(text), "number", read, clause)) return std::nullopt;
+    const TextResult<double> number = input_to_number(InputValue::text(std::move(read)), field.symbol);
+    if (!number.ok()) return std::nullopt;
+    return number.value();
+}
+
+size_t first_unwritten_in_number(std::string_view text) {
+    // A start of a number's text is completed by at most one digit group:
+    // "1,0" by "00", "-" and "1e" by "0", "1 000" by nothing. A blank before
+    // more of the text is completed by more digits only, since the number
+    // reading passes over blanks at the end ("1\u2007" reads as 1, and
+    // "1\u2007000" is no number).
+    static constexpr std::string_view kCompletions[] = {"", "0", "00", "000"};
+    const auto begins_number = [](std::string_view start, bool whole) {
+        const bool blank_last = is_white_space_char(last_char_of(start));
+        std::string t(start);
+        for (const std::string_view completion : kCompletions) {
+            if (completion.empty() && blank_last && !whole) continue;
+            t.resize(start.size());
+            t += completion;
+            if (number_written(t)) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        next_utf8_char(text, i);
+        if (!begins_number(text.substr(0, i), i == text.size())) return at;
+    }
+    return kNone;
+}
+
 std::string empty_entry_refusal(std::string_view body, std::string_view name, std::string_view noun) {
     const auto is_separator = [](char c) { return c == ',' || c == ';'; };
     const auto blank_at = [&](size_t i) {

@@ -86,6 +86,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,5 +149,21 @@ std::string empty_list_entry(std::string_view text, std::string_view name);
 //     "1\u00a0000 003" -> "its digit groups are separated by a no-break space
 //                          and a space; write it as '1000003'"
 bool number_as_entry(std::string_view text, std::string_view noun, std::string& out, std::string& clause);
+
+// The number a number's text writes, read as the number fields read it: the
+// integer field's reading, and where it takes no whole number ("2.5",
+// "1e20") the number reading of a list entry, after number_as_entry. None
+// when neither reads it:
+//     "1 000 003" -> 1000003     "- 5" -> -5     "4.00" -> 4     "2.5" -> 2.5
+//     "1,00", "1\t000", "5!"  -> none
+std::optional<double> number_written(std::string_view text);
+
+// The byte offset of the first character of a number's text that no number
+// writes there: the character after the longest start of `text` that some
+// text number_written reads begins with. npos when `text` itself begins
+// such a text ("1 000", "1,0", "-"):
+//     "19!"   -> 2 ('!')        "12345,6" -> 5 (',')
+//     "-\t5"  -> 1 (the tab)    "1 0000" -> 5 (the last '0': "1 000" is a number)
+size_t first_unwritten_in_number(std::string_view text);
 
 }  // namespace ze

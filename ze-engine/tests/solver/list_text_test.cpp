@@ -1183,5 +1183,79 @@ TEST(ListText, EveryGeneratedTextReturns) {
     worker.join();
 }
 
+// One number's text, as the number fields read it, and the first character
+// of it that no number writes: the character after the longest start of the
+// text that some number's text begins with.
+TEST(NumberWriting, TheNumberAndTheFirstCharacterNoNumberWrites) {
+    struct NumberRow {
+        const char* text;
+        std::optional<double> number;
+        const char* unwritten;  // from the first character no number writes on; "" for none
+    };
+    const NumberRow rows[] = {
+        {"1 000 003", 1000003, ""},
+        {"1\u00a0000\u00a0003", 1000003, ""},
+        {"1'000", 1000, ""},
+        {"1\u2019000", 1000, ""},
+        {"1,000,000", 1000000, ""},
+        {"1.000.000", 1000000, ""},
+        {"- 5", -5, ""},
+        {"\u2212 1 000", -1000, ""},
+        {"+7", 7, ""},
+        {"4.00", 4, ""},
+        {"2.5", 2.5, ""},
+        {"1.01E+2", 101, ""},
+        {"1e20", 1e20, ""},
+        {"99999999999999999999", 1e20, ""},
+        // Starts of a number: nothing in them is foreign, and none is read.
+        {"1,0", std::nullopt, ""},
+        {"-", std::nullopt, ""},
+        {"1e", std::nullopt, ""},
+        {"1 00", std::nullopt, ""},
+        // A mark or a blank that no number writes where it stands.
+        {"19!", std::nullopt, "!"},
+        {"1,00", std::nullopt, ""},
+        {"1,0000", std::nullopt, "0"},
+        {"12345,678", std::nullopt, ",678"},
+        {"1\t000", std::nullopt, "\t000"},
+        {"1\u3000000", std::nullopt, "\u3000000"},
+        {"1\u2007000", std::nullopt, "\u2007000"},
+        {"-\t5", std::nullopt, "\t5"},
+        {"-\n5", std::nullopt, "\n5"},
+        {"- x", std::nullopt, "x"},
+        {"1 000,000", std::nullopt, ",000"},
+        {"1 2", std::nullopt, ""},
+        {"1 x", std::nullopt, "x"},
+        {"1  000", std::nullopt, " 000"},
+        {"3 -1", std::nullopt, "-1"},
+        {"x", std::nullopt, "x"},
+    };
+    for (const NumberRow& r : rows) {
+        EXPECT_EQ(number_written(r.text), r.number) << r.text;
+        const size_t at = first_unwritten_in_number(r.text);
+        EXPECT_EQ(at == std::string_view::npos ? std::string() : std::string(r.text).substr(at), r.unwritten) << r.text;
+    }
+}
+
+// The two say one thing: a text whose number is read has no character that
+// no number writes, over every character between two digit groups and
+// after a sign.
+TEST(NumberWriting, ATextReadHasNoUnwrittenCharacter) {
+    for (char32_t c = 1; c < 0x3100; ++c) {
+        if (c >= 0xd800 && c < 0xe000) continue;
+        std::string mark;
+        append_utf8(mark, c);
+        for (const std::string& text : {"1" + mark + "000", "12" + mark + "5", "-" + mark + "7", "5" + mark}) {
+            const bool read = number_written(text).has_value();
+            const size_t at = first_unwritten_in_number(text);
+            if (read) {
+                EXPECT_EQ(at, std::string_view::npos) << text;
+            } else if (at != std::string_view::npos) {
+                EXPECT_LT(at, text.size()) << text;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ze
