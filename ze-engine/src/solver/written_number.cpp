@@ -8,6 +8,7 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
+#include "solver/list_text.h"
 
 namespace ze {
 
@@ -176,6 +177,15 @@ bool foreign_mark(Pieces t, size_t k) {
     return digits_after && type != U_DASH_PUNCTUATION && !read_operator;
 }
 
+// The digits of a number written in groups as the number field reads the
+// same text ("1 000" -> "1000", "-1,234.5" -> "-1234.5"); empty when the
+// field refuses it.
+std::string field_digits(std::string_view written) {
+    std::string digits, clause;
+    if (!number_as_entry(written, "number", digits, clause) || !is_decimal_text(digits)) return {};
+    return digits;
+}
+
 // Number pieces from `from` to `end` read as one number text.
 struct GroupRun {
     size_t end = 0;
@@ -224,16 +234,14 @@ std::optional<GroupRun> digit_groups(Pieces t, size_t i, NumberReading reading) 
     if (const size_t dot = body.find('.'); dot != std::string_view::npos) {
         if (!glued(i + 1) || t[i + 1].kind != PieceKind::Number || !t[i + 1].text.starts_with('.')) return std::nullopt;
         bool regular = dot >= 1 && dot <= 3 && ascii_digits(body.substr(0, dot)) && three_digits(body.substr(dot + 1));
-        std::string digits = sign + std::string(body.substr(0, dot)) + std::string(body.substr(dot + 1));
         size_t k = i + 1;
         for (; glued(k) && t[k].kind == PieceKind::Number && t[k].text.starts_with('.'); ++k) {
             const std::string_view group = t[k].text.substr(1);
             regular = regular && three_digits(group);
-            digits += group;
             run.written += t[k].text;
         }
         run.end = k;
-        if (regular) run.number = digits;
+        if (regular) run.number = field_digits(run.written);
         return run;
     }
     if (!ascii_digits(body)) return std::nullopt;
@@ -313,7 +321,7 @@ std::optional<GroupRun> digit_groups(Pieces t, size_t i, NumberReading reading) 
     // Numbers side by side in an expression or an edge are no groups.
     if (blank && ((!head.after_space && i > 0 && binds(t[i - 1], regular)) || (glued(k) && binds(t[k], regular))))
         return std::nullopt;
-    if (regular) run.number = digits;
+    if (regular) run.number = field_digits(std::string_view(run.written).substr(0, run.written.size() - run.suffix.size()));
     return run;
 }
 
