@@ -386,7 +386,8 @@ std::vector<WrittenPiece> pieces_of(const std::vector<QuestionToken>& tokens) {
     std::vector<WrittenPiece> out;
     out.reserve(tokens.size());
     for (const QuestionToken& t : tokens)
-        out.push_back({t.text, t.gap, t.after_space, static_cast<PieceKind>(static_cast<uint8_t>(t.kind))});
+        out.push_back({t.text, t.gap, t.after_space, static_cast<PieceKind>(static_cast<uint8_t>(t.kind)),
+                       t.retyped ? std::string_view(t.typed) : std::string_view()});
     return out;
 }
 

@@ -177,6 +177,17 @@ bool foreign_mark(Pieces t, size_t k) {
     return digits_after && type != U_DASH_PUNCTUATION && !read_operator;
 }
 
+// A mark's characters as typed, without what draws nothing.
+std::string as_typed(const WrittenPiece& p) {
+    if (p.typed.empty()) return std::string(p.text);
+    std::string out;
+    for (size_t i = 0; i < p.typed.size();) {
+        const size_t at = i;
+        if (!is_silent_char(next_utf8_char(p.typed, i))) out.append(p.typed.substr(at, i - at));
+    }
+    return out;
+}
+
 // The digits of a number written in groups as the number field reads the
 // same text ("1 000" -> "1000", "-1,234.5" -> "-1234.5"); empty when the
 // field refuses it.
@@ -190,6 +201,7 @@ std::string field_digits(std::string_view written) {
 struct GroupRun {
     size_t end = 0;
     std::string written;  // as written, the separators included
+    std::string typed;    // the same with its marks as typed, without what draws nothing
     std::string number;   // the number a field reads; empty when the groups are irregular
     bool commas = false;
     std::string suffix;   // an ordinal's suffix after the last group: "3,547th"
@@ -259,6 +271,7 @@ std::optional<GroupRun> digit_groups(Pieces t, size_t i, NumberReading reading) 
         return std::nullopt;
     }
     bool regular = body.size() <= 3 && (!blank || group_blank(separator));
+    run.typed = head.text;
     // A group with a leading zero ("1,00", "1,0000") or another separator
     // after the groups shows a mistyped number rather than a list.
     bool mistyped = false;
@@ -290,6 +303,7 @@ std::optional<GroupRun> digit_groups(Pieces t, size_t i, NumberReading reading) 
             digits += piece;
         }
         run.written += std::string(blank ? t[at].gap : t[k].text) + std::string(piece);
+        run.typed += std::string(blank ? t[at].gap : as_typed(t[k])) + std::string(piece);
         k = at + 1;
         if (!rest.empty()) break;
     }
@@ -321,7 +335,7 @@ std::optional<GroupRun> digit_groups(Pieces t, size_t i, NumberReading reading) 
     // Numbers side by side in an expression or an edge are no groups.
     if (blank && ((!head.after_space && i > 0 && binds(t[i - 1], regular)) || (glued(k) && binds(t[k], regular))))
         return std::nullopt;
-    if (regular) run.number = field_digits(std::string_view(run.written).substr(0, run.written.size() - run.suffix.size()));
+    if (regular) run.number = field_digits(std::string_view(run.typed).substr(0, run.typed.size() - run.suffix.size()));
     return run;
 }
 
@@ -468,7 +482,10 @@ NumberAt read_number_at(Pieces t, size_t i, NumberReading reading) {
     size_t k = end;
     for (; glued(k); ++k) {
         const WrittenPiece& g = t[k];
-        const bool ends_word = k + 1 == n || t[k + 1].after_space || t[k + 1].kind == PieceKind::Symbol;
+        // "_" joins what is glued after it to the number too: "1_000.5" is
+        // not 1 and 0.5.
+        const bool ends_word = k + 1 == n || t[k + 1].after_space || t[k + 1].kind == PieceKind::Symbol ||
+                               g.text.starts_with('_');
         if (g.kind != PieceKind::Group && all_other_numerals(g.text)) {
             other = true;
         } else if (other && digit_first(g)) {

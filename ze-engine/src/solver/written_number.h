@@ -53,6 +53,10 @@ struct WrittenPiece {
     std::string_view gap;      // the white space written right before it
     bool after_space = false;  // white space or nothing right before it
     PieceKind kind = PieceKind::Symbol;
+    // The characters typed for it, where the reader reads them otherwise
+    // (a typographic apostrophe as "'"); else empty. A number's marks are
+    // read as typed: "1’000" is 1000, "1'000’000" no number.
+    std::string_view typed;
 };
 
 enum class NumberReading : uint8_t { Plain, Strict };
