@@ -396,8 +396,8 @@ std::vector<WrittenPiece> pieces_of(const std::vector<QuestionToken>& tokens) {
 // before it are looked at again). A number after `prefix`, a Refused
 // character ("\u202e" that shows it reversed, a control glued before it),
 // is not read: it becomes an unread Word that starts with the prefix.
-size_t read_number_at(const std::vector<QuestionToken>& t, std::span<const WrittenPiece> pieces, size_t i,
-                      std::string_view prefix, std::vector<QuestionToken>& out) {
+size_t read_number_into(const std::vector<QuestionToken>& t, std::span<const WrittenPiece> pieces, size_t i,
+                        std::string_view prefix, std::vector<QuestionToken>& out) {
     NumberAt number = read_number_at(pieces, i, NumberReading::Strict);
     if (number.outcome == NumberAt::Outcome::NoNumber) {
         out.push_back(t[i]);
@@ -573,13 +573,13 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
             out.push_back(t);
             // A number glued right after it is not read, and named with it.
             if (i + 1 < tokens.size() && !tokens[i + 1].after_space && tokens[i + 1].kind == TokenKind::Number) {
-                i = read_number_at(tokens, pieces, i + 1, t.text, out);
+                i = read_number_into(tokens, pieces, i + 1, t.text, out);
                 continue;
             }
             ++i;
             continue;
         }
-        i = read_number_at(tokens, pieces, i, reversed ? "\u202E" : "", out);
+        i = read_number_into(tokens, pieces, i, reversed ? "\u202E" : "", out);
     }
     mark_other_signs(out);
     mark_two_way_numbers(out);
