@@ -90,7 +90,12 @@ bool part_of_number(std::string_view digits, std::string_view w) {
 // of exactly three ("1_000", "12_345_678"). Anywhere else it is no group
 // mark: "101_2" and "255_10" write a base, "5_61" is no grouping, and the
 // number is not read ("read as more digits" would answer another question).
+// A fraction may end the last group: "1_000.5".
 bool underscore_groups(std::string_view digits, std::string_view tail) {
+    if (const size_t point = tail.find('.'); point != std::string_view::npos) {
+        if (!ascii_digits(tail.substr(point + 1))) return false;
+        tail = tail.substr(0, point);
+    }
     if (digits.empty() || digits.size() > 3 || tail.empty()) return false;
     if (tail.size() % 4 != 0) return false;
     for (size_t k = 0; k < tail.size(); k += 4)
@@ -500,11 +505,14 @@ NumberAt read_number_at(Pieces t, size_t i, NumberReading reading) {
         tail += g.text;
     }
     // A word or a number still glued after such a tail belongs to it too:
-    // "3\u2070_4" is no power of 3.
+    // "3\u2070_4" is no power of 3. A fraction may end digit groups joined
+    // by "_", as it ends groups joined by commas: "1_000.5".
     if (!tail.empty())
         for (; glued(k) && t[k].kind != PieceKind::Symbol; ++k) {
+            const bool fraction = tail[0] == '_' && t[k].kind == PieceKind::Number && t[k].text.starts_with('.') &&
+                                  ascii_digits(t[k].text.substr(1));
             tail += t[k].text;
-            other = true;
+            other = other || !fraction;
         }
     end = k;
 
@@ -604,7 +612,9 @@ std::string number_doubt(std::string_view text) {
     // "_" that groups no digits by three: a base subscript ("101_2"), or
     // digits run together ("5_61").
     if (const size_t bar = text.find('_'); bar != std::string_view::npos && bar > 0 && text[bar - 1] >= '0' &&
-                                           text[bar - 1] <= '9')
+                                           text[bar - 1] <= '9' &&
+                                           !underscore_groups(without_sign(text.substr(0, bar)),
+                                                              text.substr(bar, text.find('.', bar) - bar)))
         return "'" + shown_in_message(text) +
                "' is not a number: '_' stands only between groups of three digits, as in '1_000', and a base "
                "written after a number is not read here";

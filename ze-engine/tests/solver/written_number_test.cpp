@@ -109,7 +109,8 @@ TEST(WrittenNumber, ReadingsPlainAndStrict) {
         {"2 3-4", "as written, 1 of 4", "as written, 1 of 4"},
         // What the field refuses, run into the digits.
         {"5_61", "unread '5_61', 2 of 2", "unread '5_61', 2 of 2"},
-        {"1_000.5", "unread '1_000.5', 3 of 3", "unread '1_000.5', 3 of 3"},
+        {"1_000.5", "=1000.5 1_000.5, 3 of 3", "=1000.5 1_000.5, 3 of 3"},
+        {"1234_0.5", "unread '1234_0.5', 3 of 3", "unread '1234_0.5', 3 of 3"},
         {"0x561", "unread '0x561', 2 of 2", "unread '0x561', 2 of 2"},
         {"9l", "unread '9l', 2 of 2", "unread '9l', 2 of 2"},
         {"5e2x", "unread '5e2x', 2 of 2", "unread '5e2x', 2 of 2"},
@@ -169,6 +170,10 @@ TEST(WrittenNumber, DoubtsNameTheWriting) {
         {"5_61",
          "'5_61' is not a number: '_' stands only between groups of three digits, as in '1_000', and a base written "
          "after a number is not read here"},
+        {"1234_0.5",
+         "'1234_0.5' is not a number: '_' stands only between groups of three digits, as in '1_000', and a base "
+         "written after a number is not read here"},
+        {"1_000.5.5", "'1_000.5.5' is not a number"},
         {"012", "'012' has a leading zero: write the number in decimal, without it"},
         {"-05th", "'-05th' has a leading zero: write the number in decimal, without it"},
         {"1.000", "'1.000' could be 1 or 1000: write which"},
