@@ -1,7 +1,8 @@
 // The question reader and the form read a number with one reader: for every
 // writing of a number of a generator, the reader's number token carries
 // the value the form's number field reads for the same text, or the reader
-// does not read it; never another value.
+// does not read it; never another value. The plain reading of the same
+// grammar holds to the field's value as well.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,12 +40,37 @@ std::vector<std::string> separators() {
 }
 
 struct Tally {
-    size_t writings = 0, read = 0, held = 0, parted = 0;
+    size_t writings = 0, read = 0, held = 0, parted = 0, read_plainly = 0;
 };
+
+// The plain reading of the same grammar, the form's: where it reads the
+// whole writing as one number, that is the field's value.
+void check_plain_reading(const std::vector<QuestionToken>& tokens, const std::optional<double>& field,
+                         const std::string& writing, Tally& tally) {
+    std::vector<WrittenPiece> pieces;
+    for (const QuestionToken& t : tokens)
+        pieces.push_back({t.text, t.gap, t.after_space, static_cast<PieceKind>(static_cast<uint8_t>(t.kind)),
+                          t.retyped ? std::string_view(t.typed) : std::string_view()});
+    // The number starts after "is" and an opening bracket, and ends before
+    // a closing bracket and "prime".
+    const size_t first = pieces.size() > 1 && pieces[1].text == "(" ? 2 : 1;
+    const size_t last = pieces.size() - (first == 2 ? 2 : 1);
+    const NumberAt n = read_number_at(pieces, first, NumberReading::Plain);
+    if (n.end != last) return;
+    if (n.outcome == NumberAt::Outcome::Read || n.outcome == NumberAt::Outcome::AsWritten) ++tally.read_plainly;
+    if (n.outcome == NumberAt::Outcome::Read) {
+        ASSERT_TRUE(field.has_value()) << writing << " read plainly as " << n.value << "; the field refuses it";
+        EXPECT_EQ(n.value, *field) << writing;
+    } else if (n.outcome == NumberAt::Outcome::AsWritten) {
+        ASSERT_TRUE(field.has_value()) << writing;
+        EXPECT_EQ(tokens[first].value, *field) << writing;
+    }
+}
 
 // Reads "is <writing> prime" and checks what became of the writing.
 void check_writing(const std::string& number, const std::string& writing, Tally& tally) {
     std::vector<QuestionToken> t = tokenize_question("is " + writing + " prime");
+    check_plain_reading(t, field_value(number), writing, tally);
     read_written_numbers(t);
     ++tally.writings;
     std::vector<const QuestionToken*> numbers;
@@ -119,8 +145,9 @@ TEST(NumberWritings, TheReaderReadsANumberAsTheFieldDoesOrNotAtAll) {
     EXPECT_GT(tally.read, 1000u);
     EXPECT_GT(tally.held, 1000u);
     EXPECT_GT(tally.parted, 100u);
-    std::printf("%zu writings: %zu read as one number, %zu held back, %zu read in parts\n", tally.writings,
-                tally.read, tally.held, tally.parted);
+    EXPECT_GT(tally.read_plainly, tally.read);
+    std::printf("%zu writings: %zu read as one number (%zu by the plain reading), %zu held back, %zu read in parts\n",
+                tally.writings, tally.read, tally.read_plainly, tally.held, tally.parted);
 }
 
 }  // namespace
