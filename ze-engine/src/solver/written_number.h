@@ -1,9 +1,9 @@
 // A number as running text writes it: the one reader of a number that
 // stands in a sentence, which the question reader asks for every number it
-// meets. The number itself is read by the number field's own grammar
-// (number_as_entry, coerce_input); what this file adds is where the number
-// ends in a sentence, and which writings it holds back as having two
-// readings.
+// meets. Digit groups, and what is run into the digits, are read by the
+// number field's own grammar (number_as_entry, coerce_input); what this
+// file adds is where the number ends in a sentence, and which writings it
+// holds back as having two readings.
 //
 // The sentence comes as pieces, each a run of characters the question
 // reader cut it into (a number, a word, a mark, a bracketed group), with the
