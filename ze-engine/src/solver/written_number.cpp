@@ -443,6 +443,25 @@ std::string joined_digit_groups(const std::string& entry) {
     return entry;
 }
 
+// Whether two digits have white space between them that holds a blank
+// other than a no-break, thin or narrow no-break space.
+bool plain_blank_between_digits(std::u32string_view s) {
+    bool digit_before = false, other_blank = false;
+    for (const char32_t c : s) {
+        if (is_digit(c)) {
+            if (digit_before && other_blank) return true;
+            digit_before = true;
+            other_blank = false;
+        } else if (is_white_space_char(c)) {
+            other_blank = other_blank || !(c == 0x00A0 || c == 0x2009 || c == 0x202F);
+        } else {
+            digit_before = false;
+            other_blank = false;
+        }
+    }
+    return false;
+}
+
 std::string utf8_of(std::u32string_view s) {
     std::string out;
     for (const char32_t c : s) append_utf8(out, static_cast<uint32_t>(c));
@@ -571,19 +590,18 @@ std::optional<std::vector<std::string>> number_tuple(std::u32string_view s) {
     for (size_t j = 0; j <= close; ++j) {
         if (j != close && s[j] != ',') continue;
         if (pieces.size() == 2000) return std::nullopt;
+        // Digits parted by a blank that only a typesetter writes between
+        // digit groups ("1\u2009000") may be one number; parted by any other
+        // ("1 000", "3 6") they may as well be two: no tuple.
+        if (plain_blank_between_digits(s.substr(from, j - from))) return std::nullopt;
         const std::string piece = utf8_of(s.substr(from, j - from));
-        std::string entry(trim_white_space(piece));
-        // Digit groups of three joined by a blank written only between
-        // digit groups ("1\u2009000", "1\u00a0000"): the number.
-        entry = joined_digit_groups(entry);
-        // A sign apart from its digits is theirs: "(2, - 7)" is (2, -7).
-        if (!is_decimal_text(entry) && entry.size() > 1 && (entry[0] == '-' || entry[0] == '+')) {
-            const std::string_view digits = trim_white_space(std::string_view(entry).substr(1));
-            if (!digits.empty() && digits[0] != '-' && digits[0] != '+')
-                entry = entry.substr(0, 1) + std::string(digits);
-        }
-        if (!is_decimal_text(entry)) return std::nullopt;
-        pieces.push_back(std::move(entry));
+        // Digit groups of three joined by "_" ("1_000"), then the entry as
+        // the field reads one: a sign set apart is its number's ("(2, - 7)"
+        // is (2, -7)), digit groups join ("1\u00a0000", "1'000").
+        const std::string entry = joined_digit_groups(std::string(trim_white_space(piece)));
+        std::string read, clause;
+        if (!number_as_entry(entry, "entry", read, clause) || !is_decimal_text(read)) return std::nullopt;
+        pieces.push_back(std::move(read));
         from = j + 1;
     }
     if (pieces.size() < 2) return std::nullopt;
