@@ -85,11 +85,13 @@ struct NumberAt {
 NumberAt read_number_at(std::span<const WrittenPiece> pieces, size_t at, NumberReading reading = NumberReading::Strict);
 
 // The entries of a tuple of numbers, the characters between its round
-// brackets ("1,2.5 ,3" -> "1", "2.5", "3"; "2, - 7" -> "2", "-7"; "1\u2009000,
-// 3" -> "1000", "3"), or none when it is no such tuple: an entry that is no
-// decimal number, fewer than two entries or more than 2000, or a comma glued
-// before three digits beside a comma with a blank after it ("5,006, 12"),
-// which may group the digits of one number.
+// brackets, each read as the field reads a list entry ("1,2.5 ,3" -> "1",
+// "2.5", "3"; "2, - 7" -> "2", "-7"; "1\u2009000, 3" -> "1000", "3"; "1_000"
+// -> "1000"), or none when it is no such tuple: an entry that is no decimal
+// number, digits parted by a blank other than a no-break, thin or narrow
+// no-break space ("1 000, 3": one number or two), fewer than two entries or
+// more than 2000, or a comma glued before three digits beside a comma with
+// a blank after it ("5,006, 12"), which may group the digits of one number.
 std::optional<std::vector<std::string>> number_tuple(std::u32string_view inside);
 
 // Whether a number text could mean two values: whole-number digits led by a
