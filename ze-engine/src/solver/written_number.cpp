@@ -595,10 +595,16 @@ std::optional<std::vector<std::string>> number_tuple(std::u32string_view s) {
         // ("1 000", "3 6") they may as well be two: no tuple.
         if (plain_blank_between_digits(s.substr(from, j - from))) return std::nullopt;
         const std::string piece = utf8_of(s.substr(from, j - from));
-        // Digit groups of three joined by "_" ("1_000"), then the entry as
-        // the field reads one: a sign set apart is its number's ("(2, - 7)"
-        // is (2, -7)), digit groups join ("1\u00a0000", "1'000").
-        const std::string entry = joined_digit_groups(std::string(trim_white_space(piece)));
+        // Digit groups of three joined by "_" ("1_000"), and a sign apart
+        // from its digits by any blank is theirs, as everywhere in a
+        // question ("(2, -\t7)" is (2, -7)); then the entry as the field
+        // reads one: digit groups join ("1\u00a0000", "1'000", "1.000.000").
+        std::string entry = joined_digit_groups(std::string(trim_white_space(piece)));
+        if (entry.size() > 1 && (entry[0] == '-' || entry[0] == '+')) {
+            const std::string_view digits = trim_white_space(std::string_view(entry).substr(1));
+            if (!digits.empty() && digits[0] != '-' && digits[0] != '+')
+                entry = entry.substr(0, 1) + std::string(digits);
+        }
         std::string read, clause;
         if (!number_as_entry(entry, "entry", read, clause) || !is_decimal_text(read)) return std::nullopt;
         pieces.push_back(std::move(read));

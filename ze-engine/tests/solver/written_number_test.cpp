@@ -151,13 +151,15 @@ TEST(WrittenNumber, Tuples) {
         {U"5,006,12", "5|006|12"},
         {U"1 000, 3", "none"},
         {U"1 000 000, 3", "none"},
-        // The entries are read as the field reads one: dots that group
-        // digits, and a sign set apart only by a blank that may stand
-        // inside a number.
+        // The entries are read as the field reads one: dots group digits,
+        // two kinds of group blanks are no number. A sign apart from its
+        // digits by any blank is theirs, as everywhere in a question.
         {U"1.000.000, 3", "1000000|3"},
         {U"1\u00A0000\u2009000, 3", "none"},
-        {U"2, -\t7", "none"},
+        {U"2, -\t7", "2|-7"},
         {U"2, +\u00A07", "2|+7"},
+        {U"2, - -7", "none"},
+        {U"2, - .5", "2|-.5"},
         {U"17", "none"},
         {U"a, b", "none"},
         {U"1,", "none"},
