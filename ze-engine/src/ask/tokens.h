@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "solver/written_number.h"
+
 namespace ze {
 
 enum class TokenKind : uint8_t { Word = 0, Number = 1, Group = 2, Symbol = 3 };
@@ -90,47 +92,24 @@ bool symbol_is(const QuestionToken& t, std::string_view text);
 bool in_list(std::string_view word, std::span<const std::string_view> list);
 bool in_list(std::string_view word, std::initializer_list<std::string_view> list);
 
-// A number written with a character that the tokens split off, read as a
-// whole-number field reads the same text: "5_61" is the Number 561 (its
-// text kept as written, its lower text "561", so that it matches a
-// documented 561), "1_000_003" 1000003. A text the field refuses
-// becomes one unread Word, so that no step places a part of it: the radix
-// forms "0x561", "0b101", "0x1p4", the digits run into the letters l, I, O
-// or o that look like digits ("9l", "13195O"), into an exponent that is
-// not one ("5e2x"), or into digits of other scripts, fractions and other
-// numerals ("1\uff10\uff10\uff10", "6\u00bd"); a sign run into a comma
-// ("-,17"). Digits run into a variable's name stay as they are: "12x + 18y
-// = 30", "61y\u00b2".
-//
-// Digits in groups of three read as one number, the groups separated all
-// alike by commas, blanks (also thin and narrow no-break spaces) or
-// apostrophes: "1,000", "1 000 000", "1\u2009000", "1'000" are the Number 1000
-// (its text the digits), "1.000.000" 1000000 (with two dots or more; "1.000"
-// is no value: it could be 1 or 1000). Two groups with one plain space ("3
-// 000", "3 120") may be two numbers, or one split by a slip: an unread Word
-// ("'3 000' could be one number or two"). So are a number of one to three
-// digits with a point and three more ("'1.000' could be 1 or 1000", "2.500")
-// and whole-number digits led by a zero ("012", "0010", which may be meant
-// in binary or octal). Irregular groups ("1,00", "1 2", "1\t000", "1.2.3")
-// are one unread Word; commas between numbers that are no groups ("5,2,2") stay as they
-// are, a list. A power written with superscript digits is its value: "3\u2076"
-// is 729 (an unread Word when the value passes 2^53).
-//
-// A number written in other digits, or as another numeral ("\uff14",
-// "\u2460", "\u216b"), standing on its own is an unread Word; so is a
-// letter or mark that stands as an entry of a list of numbers ("I, 3, 5",
-// "4, ., 10", "NaN", "_4"), so that the list is never read without it. A
-// number after a right-to-left override is shown reversed: an unread Word.
+// The numbers of the tokens read as the number field reads them, by the
+// solver's reader of a number in running text (solver/written_number.h):
+// digit groups joined over several tokens become one Number ("1 000 000"
+// is 1000000), and a number the field refuses, or that could mean two
+// values, one unread Word, so that no step places a part of it ("0x561",
+// "9l", "3 000", "012", "1.000"). Besides, a number written in other
+// digits or as another numeral ("\uff14", "\u2460", "\u216b") standing on
+// its own is an unread Word; so is a letter or mark that stands as an entry
+// of a list of numbers ("I, 3, 5", "4, ., 10", "NaN", "_4"), so that the
+// list is never read without it; so is a number after a right-to-left
+// override, which shows it reversed, or after a sign of another form
+// ("\uff0d17", "\ufe63 5"). Part of a date, a time or an edge keeps its
+// leading zero ("12/03/2025", "10:05", "01-02").
 void read_written_numbers(std::vector<QuestionToken>& tokens);
-// The value of a superscript digit ("\u00b2" is 2), or -1.
-int superscript_digit(char32_t c);
 // A Word made of a number the field refuses ("0x561", "3l").
 bool is_unread_number(const QuestionToken& token);
-// Whether a text is digits with blanks of any kind between them, no blank
-// at either end: "36 7", "3\u202f6", "4\r\n6". Such a text could be one
-// number or several.
-bool digits_parted_by_blanks(std::string_view text);
-// The reply's note that names such a token: "'9l' is not a number".
+// The reply's note that names such a token: "'9l' is not a number" (see
+// number_doubt).
 std::string not_a_number_doubt(const QuestionToken& token);
 // The note on a number written in comma groups where a list could be read:
 // "'1,000' could be one number or a list".
@@ -159,9 +138,6 @@ std::string blanks_as_one(std::string_view text);
 std::string_view trim_reader_space(std::string_view text);
 // Unicode scalar values; a byte that is no valid UTF-8 counts as one.
 size_t reader_char_count(std::string_view text);
-// An optional sign, digits with an optional point and at least one digit,
-// an optional exponent: "5.", ".5", "-2e3" yes; "1e", ".", "1_0" no.
-bool is_decimal_text(std::string_view text);
 // `text` without its apostrophes (').
 std::string without_apostrophes(std::string_view text);
 

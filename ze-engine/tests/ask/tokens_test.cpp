@@ -105,6 +105,13 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
          "N:-1234567.5=-1234567.5 S:; N:1000000=1000000 S:; N:12345678=12345678"},
         {"1,00; 1 2; 1\t000; 1.000.00; 1.2.3; 1 000,000; 1,0000",
          "W:1,00 S:; W:1 2 S:; W:1\t000 S:; W:1.000.00 S:; W:1.2.3 S:; W:1 000,000 S:; W:1,0000"},
+        // The marks are read as typed, as the field reads them: a typographic
+        // apostrophe groups digits as "'" does, but two kinds of marks, or a
+        // left quotation mark, group none. A fraction may end groups joined
+        // by "_" as it ends comma groups: "1_000.5" is neither 1 and 0.5
+        // nor unread, and "1234_0.5" is unread whole.
+        {"1\u2019000; 1'000\u2019000; 1\u2018000; 1_000.5; 1234_0.5",
+         "N:1000=1000 S:; W:1'000'000 S:; W:1'000 S:; N:1_000.5=1000.5 S:; W:1234_0.5"},
         // Commas between numbers that are no groups stay a list; numbers side
         // by side in an expression or an edge stay apart.
         {"5,2,2; 12,34", "N:5=5 S:, N:2=2 S:, N:2=2 S:; N:12=12 S:, N:34=34"},
