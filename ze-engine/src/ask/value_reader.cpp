@@ -843,7 +843,8 @@ std::optional<std::string> unread_bracket(const ValueReaderState& s) {
         if (t.kind != TokenKind::Group || !t.text.starts_with("(") || (p < s.field_of.size() && !s.field_of[p].empty()))
             continue;
         const std::optional<json::Value> list = group_numbers(t);
-        if (list && list->size() == empty) return cut_for_message(t.text);
+        // Named as typed: "(24,000)", not the tokens' "(24, 000)".
+        if (list && list->size() == empty) return cut_for_message(tokens_as_typed(s.tokens, {p, 1}));
     }
     return std::nullopt;
 }
