@@ -17,6 +17,7 @@
 #include "solver/edge_reading.h"
 #include "solver/list_text.h"
 #include "solver/units.h"
+#include "solver/bracket_value.h"
 #include "solver/vertex_identity.h"
 
 namespace ze {
@@ -145,30 +146,6 @@ std::string field_refusal(const FormInput& input, std::string_view text) {
 
 std::string span_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
     return tokens_text(tokens, range.first, range.first + range.second - 1);
-}
-
-// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool json_number_syntax(std::string_view t) {
-    size_t i = 0;
-    const auto digits = [&] {
-        const size_t from = i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-        return i - from;
-    };
-    if (i < t.size() && t[i] == '-') ++i;
-    const size_t lead = i;
-    const size_t whole = digits();
-    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        if (digits() == 0) return false;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    return i == t.size();
 }
 
 // A list entry as a JSON number that keeps what was written: "84" -> 84,

@@ -11,20 +11,6 @@ namespace ze {
 
 namespace {
 
-// The closing bracket of an opening one the list grammar reads (square,
-// round, curly and their full-width forms), or 0.
-char32_t closing_of(char32_t c) {
-    switch (c) {
-        case '[': return ']';
-        case '(': return ')';
-        case '{': return '}';
-        case 0xFF3B: return 0xFF3D;
-        case 0xFF08: return 0xFF09;
-        case 0xFF5B: return 0xFF5D;
-        default: return 0;
-    }
-}
-
 bool is_closing(char32_t c) { return c == ']' || c == ')' || c == '}' || c == 0xFF3D || c == 0xFF09 || c == 0xFF5D; }
 
 char32_t char_at(std::string_view t, size_t at) {
@@ -48,35 +34,12 @@ std::optional<size_t> bracket_end(std::string_view t, size_t at) {
     size_t depth = 0;
     for (size_t i = at; i < t.size();) {
         const char32_t c = next_utf8_char(t, i);
-        if (closing_of(c) != 0) ++depth;
+        if (closing_bracket(c) != 0) ++depth;
         if (is_closing(c) && --depth == 0) return i;
     }
     return std::nullopt;
 }
 
-// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool json_number_syntax(std::string_view t) {
-    size_t i = 0;
-    const auto digits = [&] {
-        const size_t from = i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-        return i - from;
-    };
-    if (i < t.size() && t[i] == '-') ++i;
-    const size_t lead = i;
-    const size_t whole = digits();
-    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        if (digits() == 0) return false;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    return i == t.size();
-}
 
 BracketValue refused(std::string message) { return {json::Value(), std::move(message)}; }
 
@@ -106,7 +69,7 @@ BracketValue read_lists(std::string_view inner, std::string_view name, ListReadi
             if (!before.empty()) return refused(empty_list_refusal(name, before, true));
             break;
         }
-        const std::optional<size_t> end = closing_of(char_at(inner, at)) != 0 ? bracket_end(inner, at) : std::nullopt;
+        const std::optional<size_t> end = closing_bracket(char_at(inner, at)) != 0 ? bracket_end(inner, at) : std::nullopt;
         if (!end) {
             // The rest up to the next ',' names what stands there.
             const size_t comma = inner.find(',', at);
@@ -138,13 +101,13 @@ BracketValue read_level(std::string_view text, std::string_view name, ListReadin
     // One pair of brackets around lists in brackets: a list of lists.
     size_t open = 0;
     const char32_t first = t.empty() ? 0 : next_utf8_char(t, open);
-    if (closing_of(first) != 0) {
+    if (closing_bracket(first) != 0) {
         const size_t inside = skip_blanks(t, open);
         const std::optional<size_t> end = bracket_end(t, 0);
-        if (closing_of(char_at(t, inside)) != 0 && end && *end == t.size()) {
+        if (closing_bracket(char_at(t, inside)) != 0 && end && *end == t.size()) {
             size_t last = t.size() - 1;
             while (last > 0 && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
-            if (char_at(t, last) == closing_of(first)) return read_lists(t.substr(open, last - open), name, reading);
+            if (char_at(t, last) == closing_bracket(first)) return read_lists(t.substr(open, last - open), name, reading);
         }
     }
     // A flat list is the list grammar's, as a list field reads it: an
@@ -162,6 +125,30 @@ BracketValue read_level(std::string_view text, std::string_view name, ListReadin
 }
 
 }  // namespace
+
+// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number_syntax(std::string_view t) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t lead = i;
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
 
 BracketValue list_entry_number(std::string_view entry, std::string_view name) {
     // A sign of any writing as JSON writes it: "+5" is 5, "\u22125" -5.
@@ -182,7 +169,7 @@ BracketValue read_bracket_value(std::string_view text, std::string_view name, Li
     size_t depth = 0, deepest = 0;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
-        if (closing_of(c) != 0) deepest = std::max(deepest, ++depth);
+        if (closing_bracket(c) != 0) deepest = std::max(deepest, ++depth);
         if (is_closing(c) && depth > 0) --depth;
     }
     if (deepest > kBracketDepthLimit)

@@ -41,6 +41,10 @@ struct BracketValue {
 // The numbers of a list text, or a refusal naming the input `name`.
 BracketValue read_bracket_value(std::string_view text, std::string_view name, ListReading reading);
 
+// Whether a text is a number as JSON writes it:
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number_syntax(std::string_view t);
+
 // One entry the list grammar gave, as a JSON number: "84" -> 84, "+5" -> 5,
 // "\u22125" -> -5, "2.50" stays 2.50; a refusal naming `name` for a text
 // that is no number.

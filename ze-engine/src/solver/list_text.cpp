@@ -32,6 +32,9 @@ bool is_bracket(char32_t c) {
            c == 0xFF08 || c == 0xFF09 || c == 0xFF5B || c == 0xFF5D;
 }
 
+
+}  // namespace
+
 char32_t closing_bracket(char32_t c) {
     switch (c) {
         case '[': return ']';
@@ -43,6 +46,8 @@ char32_t closing_bracket(char32_t c) {
         default: return 0;
     }
 }
+
+namespace {
 
 // The bytes of the last character of a text, and the character.
 size_t last_char_size(std::string_view t) {

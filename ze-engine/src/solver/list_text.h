@@ -113,6 +113,10 @@ struct ListText {
 //     "120,180,300"  Plain -> "120", "180", "300"; Strict refused
 enum class ListReading : uint8_t { Plain, Strict };
 
+// The closing bracket of an opening one a list may stand in (square, round
+// and curly, and their full-width forms), or 0 for any other character.
+char32_t closing_bracket(char32_t c);
+
 // The entries of a list text, or a refusal naming the input `name`.
 ListText read_list_text(std::string_view text, std::string_view name, ListReading reading = ListReading::Plain);
 

@@ -195,10 +195,17 @@ std::string as_typed(const WrittenPiece& p) {
 
 // The digits of a number written in groups as the number field reads the
 // same text ("1 000" -> "1000", "-1,234.5" -> "-1234.5"); empty when the
-// field refuses it.
+// field refuses it. A whole number is the whole-number field's, which
+// reads every group mark of a list entry; one with a fraction is the
+// number field's, which reads only commas between its groups
+// ("1'000.5" is refused there, so it is no number here either).
 std::string field_digits(std::string_view written) {
     std::string digits, clause;
     if (!number_as_entry(written, "number", digits, clause) || !is_decimal_text(digits)) return {};
+    if (digits.find_first_of(".eE") == std::string::npos) return digits;
+    const TextResult<double> number = input_to_number(InputValue::text(std::string(written)), "n");
+    const std::optional<double> same = parse_float_text(digits);
+    if (!number.ok() || !same || number.value() != *same) return {};
     return digits;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ask/tokens.h"
+#include "number_writings.h"
 #include "solver/coerce.h"
 
 namespace ze {
@@ -25,18 +26,6 @@ std::optional<double> field_value(const std::string& text) {
     const TextResult<double> number = input_to_number(InputValue::text(text), "n");
     if (number.ok()) return number.value();
     return std::nullopt;
-}
-
-// Every separator a number may be written with: each Unicode White_Space
-// character, the comma, the apostrophe and its typographic form, the
-// underscore and the full stop.
-std::vector<std::string> separators() {
-    std::vector<std::string> out;
-    for (char32_t c = 0; c < 0x110000; ++c)
-        if (is_white_space_char(c)) out.push_back(utf8_char(c));
-    EXPECT_EQ(out.size(), 25u);
-    for (const char* mark : {",", "'", "\u2019", "_", "."}) out.push_back(mark);
-    return out;
 }
 
 struct Tally {
@@ -103,7 +92,8 @@ void check_writing(const std::string& number, const std::string& writing, Tally&
 // round brackets (where one number in brackets is the number) and square
 // ones (a list, whose entries the list grammar reads).
 TEST(NumberWritings, TheReaderReadsANumberAsTheFieldDoesOrNotAtAll) {
-    const std::vector<std::string> marks = separators();
+    const std::vector<std::string> marks = number_marks();
+    EXPECT_EQ(marks.size(), 30u);
     // The digits of each group: a head, then groups that a thousands mark
     // may join ("000", "500") or not ("5", "5678"), and heads led by a zero.
     const std::vector<std::pair<std::string, std::string>> digit_sets = {
