@@ -5,12 +5,34 @@
 
 #include <unicode/uchar.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/utf8.h"
+#include "solver/coerce.h"
 
 namespace ze {
+
+// The whole-number field's number for a text, or none where it refuses it.
+inline std::optional<int64_t> whole_field_number(const std::string& text) {
+    InputSpec field;
+    field.symbol = "n";
+    field.type = "integer";
+    const CoerceAnswer a = coerce_input(field, InputValue::text(text));
+    if (!a.value) return std::nullopt;
+    return a.value->as_integer();
+}
+
+// The value the form reads for a number: the whole-number field's, else the
+// number field's; none when both refuse the text.
+inline std::optional<double> field_number_value(const std::string& text) {
+    if (const std::optional<int64_t> whole = whole_field_number(text)) return static_cast<double>(*whole);
+    const TextResult<double> number = input_to_number(InputValue::text(text), "n");
+    if (number.ok()) return number.value();
+    return std::nullopt;
+}
 
 // Every Unicode White_Space character, and the marks a number field may
 // take between digit groups.

@@ -15,19 +15,6 @@
 namespace ze {
 namespace {
 
-// The value the form's number field reads: the whole-number field, else
-// the number field; none when both refuse the text.
-std::optional<double> field_value(const std::string& text) {
-    InputSpec spec;
-    spec.symbol = "n";
-    spec.type = "integer";
-    const CoerceAnswer whole = coerce_input(spec, InputValue::text(text));
-    if (whole.value) return static_cast<double>(whole.value->as_integer());
-    const TextResult<double> number = input_to_number(InputValue::text(text), "n");
-    if (number.ok()) return number.value();
-    return std::nullopt;
-}
-
 struct Tally {
     size_t writings = 0, read = 0, held = 0, parted = 0, read_plainly = 0;
 };
@@ -59,7 +46,7 @@ void check_plain_reading(const std::vector<QuestionToken>& tokens, const std::op
 // Reads "is <writing> prime" and checks what became of the writing.
 void check_writing(const std::string& number, const std::string& writing, Tally& tally) {
     std::vector<QuestionToken> t = tokenize_question("is " + writing + " prime");
-    check_plain_reading(t, field_value(number), writing, tally);
+    check_plain_reading(t, field_number_value(number), writing, tally);
     read_written_numbers(t);
     ++tally.writings;
     std::vector<const QuestionToken*> numbers;
@@ -68,7 +55,7 @@ void check_writing(const std::string& number, const std::string& writing, Tally&
         if (token.kind == TokenKind::Number) numbers.push_back(&token);
         unread = unread || is_unread_number(token);
     }
-    const std::optional<double> field = field_value(number);
+    const std::optional<double> field = field_number_value(number);
     // A part the reader does not read withholds the question.
     if (numbers.empty() || unread) {
         ++tally.held;

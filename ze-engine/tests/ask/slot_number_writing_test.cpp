@@ -22,16 +22,6 @@
 namespace ze {
 namespace {
 
-// The integer field's number for a text, or none where it refuses it.
-std::optional<int64_t> field_number(const std::string& text) {
-    InputSpec field;
-    field.symbol = "n";
-    field.type = "integer";
-    const CoerceAnswer a = coerce_input(field, InputValue::text(text));
-    if (!a.value) return std::nullopt;
-    return a.value->as_integer();
-}
-
 // The refusal of a number slot whose text is `text`, read as `value`.
 std::optional<std::string> number_slot(const std::string& text, int64_t value) {
     QuestionToken form;
@@ -83,7 +73,7 @@ TEST(SlotNumberWriting, TheSlotTakesWhatTheFieldReads) {
         if (++faults <= 20) ADD_FAILURE() << what << ": '" << text << "'";
     };
     for (const std::string& text : all) {
-        const std::optional<int64_t> field = field_number(text);
+        const std::optional<int64_t> field = whole_field_number(text);
         if (field) {
             ++read;
             if (number_slot(text, *field)) fault("number slot refuses the field's number", text);
