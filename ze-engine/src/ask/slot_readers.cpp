@@ -23,20 +23,6 @@
 namespace ze {
 namespace {
 
-// A list in brackets with "and" before its last entry, "[2, 1, 0 and 0]" or
-// "[2, 1, 0, and 0]", as the same list written with commas only; any other
-// text as it is. "and" stands before the last entry only: "[2 and 1, 0]"
-// stays as written, which no list reads.
-std::string and_before_last_entry(const std::string& text, std::string_view joiner = "and") {
-    const std::string word = " " + std::string(joiner) + " ";
-    const size_t at = text.rfind(word);
-    if (at == std::string::npos || text.find(word) != at) return text;
-    const std::string_view last = std::string_view(text).substr(at + word.size());
-    if (last.find_first_of(",;") != std::string_view::npos) return text;
-    const size_t before = at > 0 && text[at - 1] == ',' ? at - 1 : at;
-    return text.substr(0, before) + ", " + std::string(last);
-}
-
 // A slot's number; `text` is the number as written. An integer slot takes
 // only a whole number.
 std::optional<InputValue> number_value(double x, bool integer, std::string_view text) {

@@ -25,22 +25,6 @@ bool is_number_type(const std::string& type) { return type.empty() || type == "n
 
 bool written_as(const QuestionToken& t, std::string_view text) { return t.text == text; }
 
-// A number of a run in the shortest decimal form that reads back to it:
-// 3 -> 3, 2.5 -> 2.5, 1e16 -> 1e+16; not finite -> null.
-json::Value run_number(const QuestionToken& token) {
-    const double x = token.value;
-    if (!std::isfinite(x)) return json::Value::null();
-    // "3.00000000000000000001" reads as the double 3; it keeps its written
-    // digits, so the field refuses it as the form does.
-    if (!written_number_is_whole(token.text)) {
-        const json::Result written = json::parse(token.text);
-        if (written.ok() && written.value.is_number()) return written.value;
-    }
-    std::string text = float_repr(x);
-    if (text.ends_with(".0")) text.resize(text.size() - 2);
-    return json::Value::number_text(std::move(text));
-}
-
 size_t input_depth(const InputSpec& in) { return in.type == "vector" ? 1 : 2; }
 
 // Whether a text holds a letter of any script.
@@ -344,12 +328,17 @@ void read_list_values(ValueReaderState& s) {
         // the question, are a list where no number input could take them.
         const bool pair = run.size() == 2 && number_count == 2 && !has_number_input && t[run[0] + 1].lower == "and";
         if (run.size() < 3 && !pair) continue;
-        json::Value array = json::Value::array();
-        for (const size_t r : run) {
-            array.push_back(run_number(t[r]));
-            s.used[r] = true;
-        }
-        lists.push_back({p, std::move(array), run});
+        // The run's numbers are the list grammar's, read from the text as
+        // typed with its joiner made a separator: the tokens only say where
+        // the list stands.
+        for (const size_t r : run) s.used[r] = true;
+        const std::string typed =
+            and_before_last_entry(tokens_as_typed(t, {run.front(), run.back() - run.front() + 1}));
+        BracketValue list = question_list(typed, "the list");
+        if (list.read())
+            lists.push_back({p, std::move(list.value), run});
+        else
+            s.doubt(list.refusal);
         p = run.back();
     }
 

@@ -80,6 +80,16 @@ bool holds_joiner(std::string_view text) {
 
 }  // namespace
 
+std::string and_before_last_entry(const std::string& text, std::string_view joiner) {
+    const std::string word = " " + std::string(joiner) + " ";
+    const size_t at = text.rfind(word);
+    if (at == std::string::npos || text.find(word) != at) return text;
+    const std::string_view last = std::string_view(text).substr(at + word.size());
+    if (last.find_first_of(",;") != std::string_view::npos) return text;
+    const size_t before = at > 0 && text[at - 1] == ',' ? at - 1 : at;
+    return text.substr(0, before) + ", " + std::string(last);
+}
+
 BracketValue question_list(std::string_view text, std::string_view name) {
     // The grammar reads a joiner before the last entry as a separator. A
     // question's list says "or" where it means a choice, and the slot that

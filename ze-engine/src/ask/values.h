@@ -45,6 +45,12 @@ std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens
 // number with one beside it fills no field of a pure number (rule E).
 bool unit_mark(const QuestionToken& t);
 
+// A list, in brackets or bare, with "and" (or `joiner`) before its last
+// entry, "[2, 1, 0 and 0]", "[2, 1, 0, and 0]" or "2, 1, 0 and 0", as the
+// same list written with commas only; any other text as it is. "and" stands before the last entry only: "[2 and 1, 0]"
+// stays as written, which no list reads.
+std::string and_before_last_entry(const std::string& text, std::string_view joiner = "and");
+
 // The numbers of a list written in the question, in brackets or bare, as
 // the solver's list grammar reads them with the question reader's strict
 // rules (solver/bracket_value.h); none where the grammar refuses the text:
