@@ -72,6 +72,13 @@ TEST(BracketLists, Reproducers) {
          "the list: cannot tell whether '9,999' is one number or a list"},
         {"Compute $\\gcd(274,328)$.", "gcd_lcm", "{}", "NEEDS_INPUT",
          "the list: cannot tell whether '274,328' is one number or a list"},
+        // A run of bare numbers in a free wording is read by the same
+        // grammar, from its text as typed. Before: [12, 18, 30], the run's
+        // numbers taken from the tokens, which pass over what draws nothing.
+        {"greatest common divisor of the numbers 12,\u200b18, 30", "gcd_lcm", "{}", "NEEDS_INPUT",
+         "the list: cannot read '12,18'"},
+        {"greatest common divisor of the numbers 12, 18 and 30", "gcd_lcm", R"({"numbers":[12,18,30]})",
+         "NEEDS_INPUT", "this wording is not one it reads"},
         // Guard rows.
         {"Compute C(52, 5).", "combinations", R"({"k":5,"n":52})", "SOLVED", ""},
         {"Compute C[52, 5].", "combinations", R"({"k":5,"n":52})", "SOLVED", ""},
