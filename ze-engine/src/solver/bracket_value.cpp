@@ -47,7 +47,7 @@ BracketValue read_level(std::string_view text, std::string_view name, ListReadin
 
 // The refusal of an empty entry in a list of lists, in the words of
 // empty_entry_refusal, naming the list before the separator.
-std::string empty_list_refusal(std::string_view name, std::string_view before, bool last) {
+std::string missing_inner_list(std::string_view name, std::string_view before, bool last) {
     const std::string advice = "; write every entry, with one separator between two entries";
     if (before.empty()) return std::string(name) + ": the list starts with ',', with no entry before it" + advice;
     if (last)
@@ -64,9 +64,9 @@ BracketValue read_lists(std::string_view inner, std::string_view name, ListReadi
     std::string_view before;  // the list before the last ',', or empty
     size_t at = skip_blanks(inner, 0);
     while (true) {
-        if (at < inner.size() && inner[at] == ',') return refused(empty_list_refusal(name, before, false));
+        if (at < inner.size() && inner[at] == ',') return refused(missing_inner_list(name, before, false));
         if (at == inner.size()) {
-            if (!before.empty()) return refused(empty_list_refusal(name, before, true));
+            if (!before.empty()) return refused(missing_inner_list(name, before, true));
             break;
         }
         const std::optional<size_t> end = closing_bracket(char_at(inner, at)) != 0 ? bracket_end(inner, at) : std::nullopt;
@@ -91,7 +91,7 @@ BracketValue read_lists(std::string_view inner, std::string_view name, ListReadi
                 " after a list in brackets; write the lists with ',' between them, as in '[[1, 2], [3, 4]]'");
         before = list;
         at = skip_blanks(inner, at + 1);
-        if (at == inner.size()) return refused(empty_list_refusal(name, before, true));
+        if (at == inner.size()) return refused(missing_inner_list(name, before, true));
     }
     return {std::move(out), {}};
 }
