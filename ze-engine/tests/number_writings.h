@@ -12,6 +12,7 @@
 
 #include "base/utf8.h"
 #include "solver/coerce.h"
+#include "solver/list_text.h"
 
 namespace ze {
 
@@ -25,13 +26,12 @@ inline std::optional<int64_t> whole_field_number(const std::string& text) {
     return a.value->as_integer();
 }
 
-// The value the form reads for a number: the whole-number field's, else the
-// number field's; none when both refuse the text.
+// The value the form reads for a number: the whole-number field's, else
+// the number the list fields read for it as an entry; none when both
+// refuse the text.
 inline std::optional<double> field_number_value(const std::string& text) {
     if (const std::optional<int64_t> whole = whole_field_number(text)) return static_cast<double>(*whole);
-    const TextResult<double> number = input_to_number(InputValue::text(text), "n");
-    if (number.ok()) return number.value();
-    return std::nullopt;
+    return number_written(text);
 }
 
 // Every Unicode White_Space character, and the marks a number field may

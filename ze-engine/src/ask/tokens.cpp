@@ -362,12 +362,6 @@ std::vector<QuestionToken> tokenize_question(std::string_view text) { return Tok
 
 namespace {
 
-std::u32string chars_of(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
-    return out;
-}
-
 bool is_symbol(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Symbol && t.text == text; }
 
 QuestionToken unread_word(std::string text, const QuestionToken& first) {
@@ -479,7 +473,7 @@ void mark_other_signs(std::vector<QuestionToken>& tokens) {
     out.reserve(tokens.size());
     for (size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
-        const std::u32string c = t.kind == TokenKind::Symbol ? chars_of(t.text) : std::u32string();
+        const std::u32string c = t.kind == TokenKind::Symbol ? utf32_of(t.text) : std::u32string();
         const bool sign_place = out.empty() || t.after_space || out.back().kind == TokenKind::Symbol;
         if (c.size() == 1 && is_other_sign_char(c[0]) && sign_place && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Number) {
             out.push_back(unread_word(t.text + tokens[i + 1].gap + tokens[i + 1].text, t));
@@ -567,7 +561,7 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
     bool reversed = false;
     for (size_t i = 0; i < tokens.size();) {
         const QuestionToken& t = tokens[i];
-        const std::u32string c = t.kind == TokenKind::Symbol ? chars_of(t.text) : std::u32string();
+        const std::u32string c = t.kind == TokenKind::Symbol ? utf32_of(t.text) : std::u32string();
         if (c.size() == 1 && is_refused_char(c[0])) {
             if (c[0] == 0x202E || c[0] == 0x202C) reversed = c[0] == 0x202E;
             out.push_back(t);

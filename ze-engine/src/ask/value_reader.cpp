@@ -400,18 +400,12 @@ struct FreeNumber {
     ValueContext context;
 };
 
-std::u32string chars_of(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
-    return out;
-}
-
 // The same word, or another form of it: one of at least five characters
 // beginning the other ("arrange", "arranged"), or two of at least six
 // characters at most two edits apart ("choose", "chosen").
 bool loosely_same(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    const std::u32string x = chars_of(a), y = chars_of(b);
+    const std::u32string x = utf32_of(a), y = utf32_of(b);
     const size_t shorter = std::min(x.size(), y.size());
     if (shorter < 5) return false;
     if (x.starts_with(y) || y.starts_with(x)) return true;

@@ -30,12 +30,6 @@ std::string_view without_sign(std::string_view text) {
     return !text.empty() && is_sign(text[0]) ? text.substr(1) : text;
 }
 
-std::u32string chars_of(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
-    return out;
-}
-
 bool only_chars(std::string_view s, std::string_view allowed) {
     return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
 }
@@ -45,7 +39,7 @@ bool only_chars(std::string_view s, std::string_view allowed) {
 bool other_numeral(char32_t c) { return c >= 0x80 && is_numeral_char(c); }
 
 bool all_other_numerals(std::string_view text) {
-    const std::u32string c = chars_of(text);
+    const std::u32string c = utf32_of(text);
     return !c.empty() && std::all_of(c.begin(), c.end(), other_numeral);
 }
 
@@ -72,7 +66,7 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     // and numerals of other kinds ("\uff4c\u00bd").
     static constexpr std::u32string_view look_alikes =
         U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
-    const std::u32string c = chars_of(w);
+    const std::u32string c = utf32_of(w);
     // A letter of any script between digits: "1a0", "1\u4e2d0", "1\u02bc000".
     if (std::any_of(c.begin(), c.end(), is_digit)) return true;
     // A digit of another script, or a numeral that is no superscript digit,
@@ -104,9 +98,9 @@ bool underscore_groups(std::string_view digits, std::string_view tail) {
 }
 
 // The text as a whole-number field reads it: the number, and its digits as
-// a documented question writes them ("5_61" -> 561, "561"); a number field
-// reads it when the whole-number field refuses it for its size; none when
-// both refuse it.
+// a documented question writes them ("5_61" -> 561, "561"); where the
+// whole-number field refuses it, the number the fields read (number_written:
+// a fraction, or a size beyond whole numbers); none when both refuse it.
 std::optional<std::pair<double, std::string>> field_number(const std::string& text) {
     InputSpec field;
     field.symbol = "n";
@@ -116,8 +110,7 @@ std::optional<std::pair<double, std::string>> field_number(const std::string& te
         const int64_t n = whole.value->as_integer();
         return std::pair{static_cast<double>(n), std::to_string(n)};
     }
-    const TextResult<double> number = input_to_number(InputValue::text(text), field.symbol);
-    if (number.ok()) return std::pair{number.value(), lower_text(text)};
+    if (const std::optional<double> number = number_written(text)) return std::pair{*number, lower_text(text)};
     return std::nullopt;
 }
 
@@ -146,7 +139,7 @@ bool binds(const WrittenPiece& p, bool regular) {
 // are none.
 bool foreign_mark(Pieces t, size_t k) {
     const WrittenPiece& g = t[k];
-    const std::u32string c = chars_of(g.text);
+    const std::u32string c = utf32_of(g.text);
     if (g.kind != PieceKind::Symbol || c.size() != 1) return false;
     const char32_t x = c[0];
     if (x == '!') {
@@ -193,19 +186,12 @@ std::string as_typed(const WrittenPiece& p) {
     return out;
 }
 
-// The digits of a number written in groups as the number field reads the
-// same text ("1 000" -> "1000", "-1,234.5" -> "-1234.5"); empty when the
-// field refuses it. A whole number is the whole-number field's, which
-// reads every group mark of a list entry; one with a fraction is the
-// number field's, which reads only commas between its groups
-// ("1'000.5" is refused there, so it is no number here either).
+// The digits of a number written in groups as the fields read the same
+// text as a list entry ("1 000" -> "1000", "-1,234.5" -> "-1234.5",
+// "1'000.5" -> "1000.5"); empty when they refuse it.
 std::string field_digits(std::string_view written) {
     std::string digits, clause;
     if (!number_as_entry(written, "number", digits, clause) || !is_decimal_text(digits)) return {};
-    if (digits.find_first_of(".eE") == std::string::npos) return digits;
-    const TextResult<double> number = input_to_number(InputValue::text(std::string(written)), "n");
-    const std::optional<double> same = parse_float_text(digits);
-    if (!number.ok() || !same || number.value() != *same) return {};
     return digits;
 }
 
@@ -542,7 +528,7 @@ NumberAt read_number_at(Pieces t, size_t i, NumberReading reading) {
         }
     end = k;
 
-    const std::u32string tail_chars = chars_of(tail);
+    const std::u32string tail_chars = utf32_of(tail);
     const bool power = !tail.empty() && first.kind == PieceKind::Number && plain && first.text[0] != '+' &&
                        first.text[0] != '-' &&
                        std::all_of(tail_chars.begin(), tail_chars.end(), is_superscript_digit);
@@ -625,7 +611,7 @@ bool has_two_values(std::string_view text) { return led_by_zero(text) || thousan
 
 std::string number_doubt(std::string_view text) {
     // A power written with superscript digits whose value is too large.
-    const std::u32string c = chars_of(text);
+    const std::u32string c = utf32_of(text);
     const size_t digits = std::min(c.find_first_not_of(U"0123456789"), c.size());
     if (digits > 0 && digits < c.size() &&
         std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), is_superscript_digit))
