@@ -343,15 +343,23 @@ TEST(MarksInSlots, BaseSubscriptsAndIrregularUnderscoresAreNeverMoreDigits) {
     EXPECT_GE(read * 2, grouped.size()) << read << " of " << grouped.size() << " read";
 }
 
-// The four blanks written between digit groups, in every number slot of
-// four digits or more: the same number.
+// The blanks written between digit groups, in every slot of four digits or
+// more. A number slot reads the same number. Digits in a base are the
+// conversion's text, which keeps such a blank as a character and refuses it
+// as no digit: the question is withheld, naming the blank, and never
+// answered with the digits run together.
 TEST(MarksInSlots, GroupBlanksInEveryNumberSlotRead) {
     const ze::Model& model = dm::get_model();
-    size_t tried = 0, read = 0;
+    size_t numbers = 0, texts = 0;
     for (const Answered& a : answered_documented()) {
+        const ze::json::Result parsed = ze::json::parse(a.inputs);
+        ASSERT_TRUE(parsed.ok()) << a.inputs;
+        const Value* inputs = &parsed.value;
         for (const Place& s : a.slots) {
             const std::string slot = a.text.substr(s.from, s.to - s.from);
             if (slot.size() < 4 || !std::all_of(slot.begin(), slot.end(), ascii_digit) || slot[0] == '0') continue;
+            const Value* value = inputs->find(s.input);
+            const bool text = value != nullptr && value->is_string();
             for (const char* blank : {"\u00a0", "\u2009", "\u202f"}) {
                 std::string written;
                 for (size_t k = 0; k < slot.size(); ++k) {
@@ -360,8 +368,14 @@ TEST(MarksInSlots, GroupBlanksInEveryNumberSlotRead) {
                 }
                 const std::string q = a.text.substr(0, s.from) + written + a.text.substr(s.to);
                 const Value out = ze::ask(model, q);
-                ++tried;
-                if (member_text(out, "outcome") == "SOLVED") ++read;
+                if (text) {
+                    ++texts;
+                    EXPECT_EQ(member_text(out, "outcome"), "NEEDS_INPUT") << q;
+                    EXPECT_NE(member_text(out, "message").find("holds a blank between its digits"), std::string::npos)
+                        << q << " -> " << member_text(out, "message");
+                    continue;
+                }
+                ++numbers;
                 EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << q << " -> " << member_text(out, "message");
                 if (member_text(out, "outcome") == "SOLVED") {
                     EXPECT_EQ(member_text(out, "inputs"), a.inputs) << q;
@@ -369,7 +383,48 @@ TEST(MarksInSlots, GroupBlanksInEveryNumberSlotRead) {
             }
         }
     }
-    EXPECT_GT(tried, 30u);
+    EXPECT_GT(numbers, 30u);
+    EXPECT_GT(texts, 5u);
+}
+
+// Every Unicode blank put between two letters or digits of every text slot
+// (a word, a key, a vertex, digits in a base, a message): the blank is never
+// passed over, so the question is never answered with the characters run
+// together ("1\u00a0000" is no vertex 1000; the field keeps the blank).
+TEST(MarksInSlots, ABlankInsideAWordIsNeverPassedOver) {
+    const ze::Model& model = dm::get_model();
+    std::vector<std::string> blanks;
+    for (char32_t c = 0; c <= 0x3000; ++c)
+        if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) {
+            std::string b;
+            ze::append_utf8(b, static_cast<uint32_t>(c));
+            blanks.push_back(b);
+        }
+    ASSERT_EQ(blanks.size(), 25u);
+    size_t tried = 0, slots = 0;
+    for (const Answered& a : answered_documented()) {
+        const ze::json::Result parsed = ze::json::parse(a.inputs);
+        ASSERT_TRUE(parsed.ok()) << a.inputs;
+        for (const Place& s : a.slots) {
+            const Value* value = parsed.value.find(s.input);
+            if (value == nullptr || !value->is_string()) continue;
+            const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+            bool counted = false;
+            for (size_t k = s.from + 1; k < s.to; ++k) {
+                if (!word(a.text[k - 1]) || !word(a.text[k])) continue;
+                if (!counted) ++slots, counted = true;
+                for (const std::string& blank : blanks) {
+                    const std::string q = a.text.substr(0, k) + blank + a.text.substr(k);
+                    const Value out = ze::ask(model, q);
+                    ++tried;
+                    EXPECT_FALSE(member_text(out, "outcome") == "SOLVED" && member_text(out, "inputs") == a.inputs)
+                        << q;
+                }
+            }
+        }
+    }
+    EXPECT_GT(slots, 20u);
+    std::printf("  %zu questions over %zu text slots\n", tried, slots);
 }
 
 std::string flip_case(std::string letter) {

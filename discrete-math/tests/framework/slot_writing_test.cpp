@@ -166,6 +166,55 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
     }
 }
 
+// A text slot takes the characters typed, as its field is given them, and
+// no blank between two letters or digits is passed over: the field keeps
+// it. A vertex written in digit groups is no vertex of digits run together,
+// and digits in a base hold no blank (the conversion refuses it as no
+// digit). Guard rows stay answered.
+TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* inputs;  // the answer's inputs; "" where it is withheld
+        const char* named;   // what the message says where it is withheld
+    };
+    const Row rows[] = {
+        {"Run BFS starting at 1\u00a0000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
+         "", "source: '1\u00a0000' holds"},
+        {"Run BFS starting at 1\u2009000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
+         "", "source: '1\u2009000' holds"},
+        {"Convert 1\u00a0011 from base 2 to base 10.", "base_convert", "",
+         "'1\u00a0011' holds a blank between its digits; write them together, as in '1011'"},
+        {"Convert 1\u202f011 from base 2 to base 10.", "base_convert", "", "holds a blank between its digits"},
+        {"Convert 1.011 from base 2 to base 10.", "base_convert", "",
+         "'1.011' holds '.', which no digit of a base writes"},
+        {"Convert 255_10 to base 2.", "base_convert", "", "'255_10'"},
+        // Guards: digits as typed, what draws nothing kept in the box and
+        // dropped by the field, "_" between groups of three.
+        {"Run BFS starting at 1000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
+         R"({"directed":true,"edges":[["1000","3"],["1000","2"],["3","4"],["2","4"]],"source":"1000"})", ""},
+        {"Convert 1011 from base 2 to base 10.", "base_convert", R"({"digits":"1011","from_base":2,"to_base":10})", ""},
+        {"Convert 1_011 from base 2 to base 10.", "base_convert", R"({"digits":"1_011","from_base":2,"to_base":10})",
+         ""},
+        {"Convert 10\u200b11 from base 2 to base 10.", "base_convert",
+         "{\"digits\":\"10\u200b11\",\"from_base\":2,\"to_base\":10}", ""},
+        {"Convert -ff from base 16 to base 10.", "base_convert", R"({"digits":"-ff","from_base":16,"to_base":10})", ""},
+    };
+    const ze::Model& model = dm::get_model();
+    for (const Row& r : rows) {
+        const Value out = ze::ask(model, r.question);
+        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
+        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
+        if (*r.inputs != '\0') {
+            EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << text;
+            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
+        } else {
+            EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
+            EXPECT_NE(member_text(out, "message").find(r.named), std::string::npos) << text;
+        }
+    }
+}
+
 // Every generated writing of a whole number (every Unicode White_Space
 // character and digit-group mark between digit groups of every size, signs
 // glued and set apart) in a number slot and in a congruence: the question

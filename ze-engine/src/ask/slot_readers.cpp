@@ -19,6 +19,7 @@
 #include "solver/units.h"
 #include "solver/bracket_value.h"
 #include "solver/vertex_identity.h"
+#include "solver/written_number.h"
 
 namespace ze {
 namespace {
@@ -444,28 +445,18 @@ SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span
     for (size_t i = range.first; i < range.first + range.second; ++i)
         if (is_unread_number(tokens[i]) && tokens[i].text.find(' ') != std::string::npos)
             return input.name + ": " + not_a_number_doubt(tokens[i]);
+    // Digits in a base are the field's text as typed: the box is given the
+    // characters written, and the conversion reads them by its own rule. The
+    // reader withholds the writings that could mean something else
+    // (digit_text_doubt), judged on the text as the field keeps it.
     if (kind.digits) {
-        const std::string whole = span_text(tokens, range);
-        std::string_view text = whole;
-        if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
-        const bool alphanumeric = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        });
-        if (!alphanumeric) return field_refusal(input, whole);
-        // "_" groups digits by three, as in "1_011_000"; after other digits
-        // it writes a base ("255_10") or runs digits together, which the
-        // value must not read as more digits.
-        if (const size_t bar = text.find('_'); bar != std::string_view::npos) {
-            bool groups = bar >= 1 && bar <= 3;
-            for (size_t at = bar; groups && at < text.size(); at += 4)
-                groups = text[at] == '_' && at + 4 <= text.size() &&
-                         text.substr(at + 1, 3).find('_') == std::string_view::npos &&
-                         (at + 4 == text.size() || text[at + 4] == '_');
-            if (!groups)
-                return input.name + ": '" + cut_for_message(whole) +
-                       "' holds '_' where it groups no three digits; '_' stands only between groups of three, and "
-                       "a base is written in words ('from base 2')";
-        }
+        const std::string typed = tokens_as_typed(tokens, range);
+        if (!input.spec) return field_refusal(input, typed);
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(typed));
+        if (!answer.value) return field_refusal(input, typed);
+        if (const std::optional<std::string> doubt = digit_text_doubt(answer.value->as_text()))
+            return input.name + ": " + *doubt;
+        return InputValue::text(kind.lower_case ? lower_text(typed) : typed);
     }
     SlotValue value = read_text_span(input, tokens, range);
     if (kind.lower_case && std::holds_alternative<InputValue>(value))

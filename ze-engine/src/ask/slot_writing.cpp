@@ -173,16 +173,32 @@ std::string holds(const std::string& input, std::string_view slot, const std::st
                    shape);
 }
 
-// The slot's text against the value's writing `expected`, blanks aside and
-// letters in any case, with one pair of quotation marks around the text
-// when `quotes`: the first character of the text the writing does not give
-// again, or none.
+// The slot's text against the value's writing `expected`, letters in any
+// case, with one pair of quotation marks around the text when `quotes`:
+// the first character of the text the writing does not give again, or
+// none. Blanks beside a mark or at either end are no part of either ("x + y"
+// writes "x+y"); a run of blanks between two letters or digits parts them,
+// and stands only where the writing parts them too ("1 011" does not write
+// "1011").
 std::optional<std::string> first_unwritten(std::string_view text, std::string_view expected, bool quotes) {
-    std::vector<SlotChar> s, w;
-    for (SlotChar& c : chars_of(text))
-        if (!is_reader_space(c.c)) s.push_back(std::move(c));
-    for (SlotChar& c : chars_of(expected))
-        if (!is_reader_space(c.c)) w.push_back(std::move(c));
+    const auto word_char = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
+    const auto blank_runs = [&](std::string_view t) {
+        const std::vector<SlotChar> all = chars_of(t);
+        std::vector<SlotChar> out;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (!is_reader_space(all[i].c)) {
+                out.push_back(all[i]);
+                continue;
+            }
+            size_t end = i;
+            while (end < all.size() && is_reader_space(all[end].c)) ++end;
+            if (!out.empty() && word_char(out.back().c) && end < all.size() && word_char(all[end].c))
+                out.push_back(all[i]);
+            i = end - 1;
+        }
+        return out;
+    };
+    const std::vector<SlotChar> s = blank_runs(text), w = blank_runs(expected);
     size_t from = 0, to = s.size();
     const auto quote = [](char32_t c) { return c == '"' || c == '\'' || c == 0x201c || c == 0x201d || c == 0x2018 || c == 0x2019; };
     if (quotes && s.size() >= 2 && quote(s.front().c) && quote(s.back().c) &&
@@ -192,7 +208,9 @@ std::optional<std::string> first_unwritten(std::string_view text, std::string_vi
     }
     size_t k = 0;
     for (size_t i = from; i < to; ++i, ++k) {
-        if (k >= w.size() || folded(s[i].c) != folded(w[k].c)) return s[i].text;
+        if (k >= w.size()) return s[i].text;
+        const bool blanks = is_reader_space(s[i].c) && is_reader_space(w[k].c);
+        if (!blanks && folded(s[i].c) != folded(w[k].c)) return s[i].text;
     }
     if (k != w.size()) return s.empty() ? std::string(expected) : s.back().text;
     return std::nullopt;
@@ -516,7 +534,9 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     }
     case SlotType::WordSlot:
     case SlotType::TextSpanSlot: {
-        if (value.kind() != InputValue::Kind::Text) return std::nullopt;
+        // Digits in a base are the characters typed, which the field reads
+        // or refuses itself: nothing is left to compare.
+        if (kind.digits || value.kind() != InputValue::Kind::Text) return std::nullopt;
         if (const std::optional<std::string> c = first_unwritten(text, value.as_text(), true))
             return holds(input, text, *c, shape);
         return std::nullopt;

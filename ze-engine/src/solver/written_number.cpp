@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/numtext.h"
 #include "base/typed_chars.h"
@@ -647,6 +648,44 @@ std::string number_doubt(std::string_view text) {
                std::string(d.substr(point + 1)) + ": write which";
     }
     return "'" + shown_in_message(text) + "' is not a number";
+}
+
+std::optional<std::string> digit_text_doubt(std::string_view text) {
+    const std::string_view digits = text.starts_with('-') || text.starts_with('+') ? text.substr(1) : text;
+    // The first character that is no ASCII letter, digit or "_": a blank is
+    // named as one, since the digits are then no one word.
+    for (size_t i = 0; i < digits.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(digits, i);
+        if (c < 0x80 && (std::isalnum(static_cast<int>(c)) != 0 || c == '_')) continue;
+        if (is_white_space_char(c)) {
+            std::string together;
+            for (size_t k = 0; k < text.size();) {
+                const size_t from = k;
+                if (!is_white_space_char(next_utf8_char(text, k))) together.append(text.substr(from, k - from));
+            }
+            return "'" + cut_for_message(text) + "' holds a blank between its digits; write them together, as in '" +
+                   cut_for_message(together) + "'";
+        }
+        const std::string shown = c < 0x80 ? "'" + std::string(digits.substr(at, i - at)) + "'" : named_char(c);
+        return "'" + cut_for_message(text) + "' holds " + shown +
+               ", which no digit of a base writes; write digits and letters only, as in '1011' or 'FF'";
+    }
+    // "_" groups digits by three, as in "1_011_000"; after other digits it
+    // writes a base ("255_10") or runs digits together, which must not be
+    // read as more digits.
+    if (const size_t bar = digits.find('_'); bar != std::string_view::npos) {
+        bool groups = bar >= 1 && bar <= 3;
+        for (size_t at = bar; groups && at < digits.size(); at += 4)
+            groups = digits[at] == '_' && at + 4 <= digits.size() &&
+                     digits.substr(at + 1, 3).find('_') == std::string_view::npos &&
+                     (at + 4 == digits.size() || digits[at + 4] == '_');
+        if (!groups)
+            return "'" + cut_for_message(text) +
+                   "' holds '_' where it groups no three digits; '_' stands only between groups of three, and a base "
+                   "is written in words ('from base 2')";
+    }
+    return std::nullopt;
 }
 
 std::string comma_groups_doubt(std::string_view number) {

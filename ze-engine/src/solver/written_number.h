@@ -114,6 +114,20 @@ std::string number_doubt(std::string_view text);
 // "1000" -> "'1,000' could be one number or a list".
 std::string comma_groups_doubt(std::string_view number);
 
+// The question reader's doubt on the digits of a number written in a base
+// ("1011", "FF", "1_011", with an optional sign), taken as typed: the text
+// the base-conversion field is given, and reads by its own rule. The reader
+// is stricter, since a question that could mean two things is withheld:
+//     "1011", "-ff", "1_011"  -> none
+//     "255_10" -> "'255_10' holds '_' where it groups no three digits; '_'
+//                 stands only between groups of three, and a base is written
+//                 in words ('from base 2')"
+//     "1\u00a0011" -> "'1\u00a0011' holds a blank between its digits; write
+//                 them together, as in '1011'"
+//     "10.11"  -> "'10.11' holds '.', which no digit of a base writes; write
+//                 digits and letters only, as in '1011' or 'FF'"
+std::optional<std::string> digit_text_doubt(std::string_view text);
+
 // An optional sign, digits with an optional point and at least one digit,
 // an optional exponent: "5.", ".5", "-2e3" yes; "1e", ".", "1_0" no.
 bool is_decimal_text(std::string_view text);

@@ -198,5 +198,46 @@ TEST(WrittenNumber, DoubtsNameTheWriting) {
     for (const char* one : {"0", "12", "0.500", "1.00", "1234.000", "1.0000"}) EXPECT_FALSE(has_two_values(one)) << one;
 }
 
+// The question reader's doubts on digits in a base, taken as the field
+// keeps them: a blank of any kind between them, a character no base writes,
+// "_" that groups no three digits. Nothing else is doubted.
+TEST(WrittenNumber, DigitTextDoubts) {
+    struct Row {
+        const char* text;
+        const char* doubt;  // "" where none
+    };
+    const Row rows[] = {
+        {"1011", ""},
+        {"FF", ""},
+        {"-ff", ""},
+        {"+1C", ""},
+        {"1_011", ""},
+        {"1_011_000", ""},
+        {"1\u00a0011", "'1\u00a0011' holds a blank between its digits; write them together, as in '1011'"},
+        {"-1 011", "'-1 011' holds a blank between its digits; write them together, as in '-1011'"},
+        {"10.11", "'10.11' holds '.', which no digit of a base writes; write digits and letters only, as in '1011' or 'FF'"},
+        {"1\uff10", "'1\uff10' holds '\\uff10' (fullwidth digit zero), which no digit of a base writes; write digits and "
+                    "letters only, as in '1011' or 'FF'"},
+        {"255_10", "'255_10' holds '_' where it groups no three digits; '_' stands only between groups of three, and a "
+                   "base is written in words ('from base 2')"},
+        {"1011_", "'1011_' holds '_' where it groups no three digits; '_' stands only between groups of three, and a "
+                  "base is written in words ('from base 2')"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(digit_text_doubt(r.text).value_or(""), r.doubt) << r.text;
+    // Every White_Space character between two digits is doubted as a blank.
+    size_t blanks = 0;
+    for (char32_t c = 0; c <= 0x3000; ++c) {
+        if (!is_white_space_char(c)) continue;
+        ++blanks;
+        std::string text = "10";
+        append_utf8(text, static_cast<uint32_t>(c));
+        text += "11";
+        const std::optional<std::string> doubt = digit_text_doubt(text);
+        ASSERT_TRUE(doubt.has_value()) << static_cast<uint32_t>(c);
+        EXPECT_NE(doubt->find("holds a blank between its digits"), std::string::npos) << *doubt;
+    }
+    EXPECT_EQ(blanks, 25u);
+}
+
 }  // namespace
 }  // namespace ze
