@@ -189,6 +189,9 @@ TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
         {"Convert 1.011 from base 2 to base 10.", "base_convert", "",
          "'1.011' holds '.', which no digit of a base writes"},
         {"Convert 255_10 to base 2.", "base_convert", "", "'255_10'"},
+        // The conversion takes only "-" as a minus: "\u2212" is named with
+        // the sign to write.
+        {"Convert \u22121235 from base 10 to base 7.", "base_convert", "", "writes its sign as '\u2212' (minus sign); write it as '-' before the digits"},
         // Guards: digits as typed, what draws nothing kept in the box and
         // dropped by the field, "_" between groups of three.
         {"Run BFS starting at 1000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",

@@ -651,6 +651,17 @@ std::string number_doubt(std::string_view text) {
 }
 
 std::optional<std::string> digit_text_doubt(std::string_view text) {
+    // A sign of another form than the keyboard's: the conversion takes only
+    // "-" and "+" as signs.
+    size_t after_sign = 0;
+    if (const char32_t first = next_utf8_char(text, after_sign);
+        !text.empty() && (first == U'\u2212' || is_other_sign_char(first))) {
+        const bool plus = first == 0x207A || first == 0x208A || first == 0x2795 || first == 0xFB29 ||
+                          first == 0xFE62 || first == 0xFF0B;
+        const std::string sign = plus ? "+" : "-";
+        return "'" + cut_for_message(text) + "' writes its sign as " + named_char(first) + "; write it as '" + sign +
+               "' before the digits";
+    }
     const std::string_view digits = text.starts_with('-') || text.starts_with('+') ? text.substr(1) : text;
     // The first character that is no ASCII letter, digit or "_": a blank is
     // named as one, since the digits are then no one word.

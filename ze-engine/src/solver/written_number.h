@@ -124,6 +124,8 @@ std::string comma_groups_doubt(std::string_view number);
 //                 in words ('from base 2')"
 //     "1\u00a0011" -> "'1\u00a0011' holds a blank between its digits; write
 //                 them together, as in '1011'"
+//     "\u22121011" -> "'\u22121011' writes its sign as '\u2212' (minus sign);
+//                 write it as '-' before the digits"
 //     "10.11"  -> "'10.11' holds '.', which no digit of a base writes; write
 //                 digits and letters only, as in '1011' or 'FF'"
 std::optional<std::string> digit_text_doubt(std::string_view text);
