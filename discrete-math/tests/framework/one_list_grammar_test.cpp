@@ -631,4 +631,77 @@ TEST(OneListGrammar, SharedListTextsReadAlikeByTheReaderAndTheField) {
     std::printf("  %zu list slot texts of %zu questions compared\n", compared, cases.size());
 }
 
+// The points of the lattice questions of the shared corpora ("from (3, 1)
+// to (7, 4)"): where the reader answers, the list field reads each point
+// typed as two whole numbers (every coordinate as the whole-number field
+// reads it), and the steps the reader filled are their differences. Where
+// the list field refuses a point, the reader never answers.
+TEST(OneListGrammar, SharedPointTextsReadAsTheFieldsReadThem) {
+    std::vector<std::string> questions;
+    for (const auto& [folder, member] : {std::pair{"reader-check", "cap"}, std::pair{"slot-check", "key"}})
+        for (const Value& row : shared_rows(folder, "corpus.jsonl"))
+            if (dm::member_text(row, member) == "lattice_paths") questions.push_back(dm::member_text(row, "q"));
+    if (questions.empty()) GTEST_SKIP() << "no shared corpora beside the checkout";
+    ze::InputSpec list;
+    list.symbol = "point";
+    list.type = "vector";
+    ze::InputSpec whole;
+    whole.symbol = "coordinate";
+    whole.type = "integer";
+    size_t compared = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(questions, &compared, [&](const std::string& q, std::vector<std::string>& faults, size_t& n) {
+            // The account writes the characters normalised: only a question
+            // typed in the reader's own characters is compared.
+            if (ze::normalised_with_origins(q).changed) return;
+            const Value out = ze::ask(dm::get_model(), q);
+            if (dm::member_text(out, "outcome") != "SOLVED" || dm::member_text(out, "capability") != "lattice_paths")
+                return;
+            std::vector<std::string> points;
+            for (const Value& part : out.find("account")->find("parts")->as_array())
+                if (dm::member_text(part, "input") == "right,up") {
+                    const size_t from = static_cast<size_t>(*part.find("from")->as_int64());
+                    const size_t to = static_cast<size_t>(*part.find("to")->as_int64());
+                    points.push_back(out.find("account")->find("text")->as_string().substr(from, to - from));
+                }
+            // A letter defined elsewhere in the question stands for its
+            // number: the point is not the numbers typed.
+            if (points.size() != 2 || holds_a_word(points[0]) || holds_a_word(points[1])) return;
+            ++n;
+            std::vector<int64_t> xy;
+            for (const std::string& point : points) {
+                const ze::CoerceAnswer read = ze::coerce_input(list, ze::InputValue::text(point));
+                if (!read.value || read.value->as_vector().size() != 2) {
+                    faults.push_back("the list field refuses '" + point + "': " + q);
+                    return;
+                }
+                // Each coordinate as typed between the commas, through the
+                // whole-number field.
+                std::string_view inside = point;
+                if (inside.starts_with('(') && inside.ends_with(')')) inside = inside.substr(1, inside.size() - 2);
+                std::vector<std::string> entries(1);
+                for (const char ch : inside) {
+                    if (ch == ',') entries.emplace_back();
+                    else entries.back() += ch;
+                }
+                for (const std::string& entry : entries) {
+                    const ze::CoerceAnswer c = ze::coerce_input(whole, ze::InputValue::text(entry));
+                    if (!c.value) {
+                        faults.push_back("the whole-number field refuses '" + entry + "' of '" + point + "': " + q);
+                        return;
+                    }
+                }
+                for (const double v : read.value->as_vector()) xy.push_back(static_cast<int64_t>(v));
+            }
+            const std::string steps = "{\"right\":" + std::to_string(xy[2] - xy[0]) + ",\"up\":" +
+                                      std::to_string(xy[3] - xy[1]) + "}";
+            if (dm::member_text(out, "inputs") != steps)
+                faults.push_back("read " + dm::member_text(out, "inputs") + ", the fields " + steps + ": " + q);
+        });
+    for (size_t i = 0; i < faults.size() && i < 200; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << compared << " answered lattice questions";
+    EXPECT_GT(compared, 500u);
+    std::printf("  %zu answered lattice questions of %zu compared\n", compared, questions.size());
+}
+
 }  // namespace

@@ -123,7 +123,8 @@ TEST(SlotWriting, WritingsOfTheValueStayAnswered) {
 // A number is read as the number fields read it: a sign parted from its
 // digits by a blank no number holds (a tab, an ideographic, em or figure
 // space) writes no number, in a number slot and in a congruence, where the
-// reader read it as the signed number before. Guard rows stay answered.
+// reader read it as the signed number before. A number slot withholds with
+// the field's own sentence. Guard rows stay answered.
 TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
     struct Row {
         const char* question;
@@ -132,12 +133,13 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
         const char* named;   // what the message names where it is withheld
     };
     const Row rows[] = {
-        {"What is -\t7 mod 3?", "mod_reduce", "", "holds '\t'"},
-        {"What is -\u30007 mod 3?", "mod_reduce", "", "holds '\u3000'"},
-        {"What is -\u20037 mod 3?", "mod_reduce", "", "holds '\u2003'"},
-        {"What is -\u20077 mod 3?", "mod_reduce", "", "holds '\u2007'"},
-        {"Find the inverse of -\t3 modulo 7.", "mod_inverse", "", "holds '\t'"},
-        {"Solve 3x \u2261 -\t2 (mod 7).", "linear_congruence", "", "holds '\t'"},
+        {"What is -\t7 mod 3?", "mod_reduce", "", "a: cannot read '-\t7': a tab parts the sign '-' from its number"},
+        {"What is -\u30007 mod 3?", "mod_reduce", "", "an ideographic space parts the sign '-' from its number"},
+        {"What is -\u20037 mod 3?", "mod_reduce", "", "the em space (U+2003) parts the sign '-' from its number"},
+        {"What is -\u20077 mod 3?", "mod_reduce", "", "a figure space parts the sign '-' from its number"},
+        {"What is -\n7 mod 3?", "mod_reduce", "", "a: cannot read '-\n7': a line break parts the sign '-' from its number"},
+        {"Find the inverse of -\t3 modulo 7.", "mod_inverse", "", "a: cannot read '-\t3': a tab parts the sign '-'"},
+        {"Solve 3x \u2261 -\t2 (mod 7).", "linear_congruence", "", "b: cannot read '-\t2': a tab parts the sign '-'"},
         {"Solve x \u2261 -\t1 (mod 7), x \u2261 3 (mod 5).", "crt", "", "holds '\t'"},
         // Guards: a sign set apart by a space, digit groups marked as the
         // fields mark them.

@@ -169,7 +169,13 @@ std::string refusal(const std::string& input, std::string_view slot, std::string
 }
 
 std::string holds(const std::string& input, std::string_view slot, const std::string& c, std::string_view shape) {
-    return refusal(input, slot, fmt::format("holds '{}', which the value read there does not write", cut_for_message(c)),
+    // A blank shows as nothing between the quotation marks: its name says
+    // which it is ("holds ' ' (no-break space)").
+    size_t end = 0;
+    const char32_t first = c.empty() ? 0 : next_utf8_char(c, end);
+    const std::string name = end == c.size() && is_reader_space(first) ? " (" + char_name(first) + ")" : "";
+    return refusal(input, slot,
+                   fmt::format("holds '{}'{}, which the value read there does not write", cut_for_message(c), name),
                    shape);
 }
 
@@ -263,6 +269,12 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
     const std::string powers = with_powers_read(digits);
     const std::optional<double> written = number_written(powers);
     if (!written) {
+        // The field's own sentence where it says why (a blank or a mark
+        // where no digit group is, a sign parted from its digits), as the
+        // form gives it for the same text.
+        std::string entry, clause;
+        if (!number_as_entry(powers, "entry", entry, clause) && !clause.empty())
+            return fmt::format("{}: cannot read '{}': {}", input, cut_for_message(digits), clause);
         if (const std::optional<std::string> c = unwritten_in_number(powers)) return holds(input, text, *c, kNumberShape);
         return refusal(input, text, "is no number", kNumberShape);
     }
@@ -469,8 +481,10 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
                            fmt::format("holds '{}' ({}), which the value read there does not write", c.text, *what), shape);
     }
 
-    // A sign with a line break after it stands alone: "-\n1" is no -1.
-    if (kind.type != SlotType::TextSpanSlot) {
+    // A dash with a line break after it stands alone before a word or a
+    // name: "-\nLEMON" is no key. Where the slot holds numbers or edges,
+    // the field's own reading refuses a sign parted from its digits.
+    if (kind.type == SlotType::WordSlot || kind.type == SlotType::EquationSlot) {
         const std::vector<SlotChar> s = chars_of(text);
         for (size_t i = 0; i < s.size(); ++i) {
             if (s[i].c != '-' && s[i].c != '+') continue;
