@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -120,19 +121,38 @@ TEST(SlotWriting, WritingsOfTheValueStayAnswered) {
     }
 }
 
+// A question, the capability read, the answer's inputs ("" where it is
+// withheld) and what the message says where it is withheld.
+struct AnsweredOrWithheld {
+    const char* question;
+    const char* capability;
+    const char* inputs;
+    const char* named;
+};
+
+void expect_answered_or_withheld(std::span<const AnsweredOrWithheld> rows) {
+    const ze::Model& model = dm::get_model();
+    for (const AnsweredOrWithheld& r : rows) {
+        const Value out = ze::ask(model, r.question);
+        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
+        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
+        if (*r.inputs != '\0') {
+            EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << text;
+            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
+        } else {
+            EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
+            EXPECT_NE(member_text(out, "message").find(r.named), std::string::npos) << text;
+        }
+    }
+}
+
 // A number is read as the number fields read it: a sign parted from its
 // digits by a blank no number holds (a tab, an ideographic, em or figure
 // space) writes no number, in a number slot and in a congruence, where the
 // reader read it as the signed number before. A number slot withholds with
 // the field's own sentence. Guard rows stay answered.
 TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* inputs;  // the answer's inputs; "" where it is withheld
-        const char* named;   // what the message names where it is withheld
-    };
-    const Row rows[] = {
+    const AnsweredOrWithheld rows[] = {
         {"What is -\t7 mod 3?", "mod_reduce", "", "a: cannot read '-\t7': a tab parts the sign '-' from its number"},
         {"What is -\u30007 mod 3?", "mod_reduce", "", "an ideographic space parts the sign '-' from its number"},
         {"What is -\u20037 mod 3?", "mod_reduce", "", "the em space (U+2003) parts the sign '-' from its number"},
@@ -153,19 +173,7 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
         {"Solve x \u2261 2 (mod 1\u2009001), x \u2261 3 (mod 5).", "crt", R"({"moduli":[1001,5],"residues":[2,3]})", ""},
         {"Solve x \u2261 2 ( mod 11 ), x \u2261 3 (mod 5).", "crt", R"({"moduli":[11,5],"residues":[2,3]})", ""},
     };
-    const ze::Model& model = dm::get_model();
-    for (const Row& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        if (*r.inputs != '\0') {
-            EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << text;
-            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        } else {
-            EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
-            EXPECT_NE(member_text(out, "message").find(r.named), std::string::npos) << text;
-        }
-    }
+    expect_answered_or_withheld(rows);
 }
 
 // A text slot takes the characters typed, as its field is given them, and
@@ -174,13 +182,7 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
 // and digits in a base hold no blank (the conversion refuses it as no
 // digit). Guard rows stay answered.
 TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* inputs;  // the answer's inputs; "" where it is withheld
-        const char* named;   // what the message says where it is withheld
-    };
-    const Row rows[] = {
+    const AnsweredOrWithheld rows[] = {
         {"Run BFS starting at 1\u00a0000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
          "", "source: '1\u00a0000' holds"},
         {"Run BFS starting at 1\u2009000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
@@ -205,19 +207,7 @@ TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
          "{\"digits\":\"10\u200b11\",\"from_base\":2,\"to_base\":10}", ""},
         {"Convert -ff from base 16 to base 10.", "base_convert", R"({"digits":"-ff","from_base":16,"to_base":10})", ""},
     };
-    const ze::Model& model = dm::get_model();
-    for (const Row& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        if (*r.inputs != '\0') {
-            EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << text;
-            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        } else {
-            EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
-            EXPECT_NE(member_text(out, "message").find(r.named), std::string::npos) << text;
-        }
-    }
+    expect_answered_or_withheld(rows);
 }
 
 // Every generated writing of a whole number (every Unicode White_Space
