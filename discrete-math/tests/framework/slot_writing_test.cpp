@@ -35,6 +35,7 @@
 #include "fixture_cases.h"
 #include "slot_questions.h"
 #include "ask/ask.h"
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "framework/lib.h"
 #include "number_writings.h"
@@ -206,6 +207,13 @@ TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
         {"Convert 10\u200b11 from base 2 to base 10.", "base_convert",
          "{\"digits\":\"10\u200b11\",\"from_base\":2,\"to_base\":10}", ""},
         {"Convert -ff from base 16 to base 10.", "base_convert", R"({"digits":"-ff","from_base":16,"to_base":10})", ""},
+        // A word or a text fills its box with the characters typed: a
+        // typographic minus and apostrophe stay, and what draws nothing is
+        // kept for the field, which drops it.
+        {"Encrypt \"A\u2212B DON\u2019T\" with the Vigen\u00e8re key LEMON.", "vigenere_cipher",
+         "{\"key\":\"LEMON\",\"message\":\"A\u2212B DON\u2019T\",\"mode\":\"encrypt\"}", ""},
+        {"In how many ways can the letters of the word STAT\u00adISTICS be arranged?", "word_arrangements",
+         "{\"word\":\"STAT\u00adISTICS\"}", ""},
     };
     expect_answered_or_withheld(rows);
 }
@@ -444,7 +452,9 @@ void value_atoms(const Value& v, std::vector<std::string>& out) {
         for (const Value& e : v.as_array()) value_atoms(e, out);
         return;
     }
-    const std::vector<std::string> a = atoms(v.is_string() ? v.as_string() : ze::json::write(v));
+    // A text as its field reads it: what draws nothing is no part of it
+    // ("fa\u2060lse" is the word false).
+    const std::vector<std::string> a = atoms(v.is_string() ? ze::name_as_compared(v.as_string()) : ze::json::write(v));
     out.insert(out.end(), a.begin(), a.end());
 }
 

@@ -430,7 +430,8 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
         if (tokens[i].kind == TokenKind::Word && mixes_scripts(tokens[i].text))
             return input.name + ": '" + cut_for_message(tokens[i].text) +
                    "' mixes letters of several alphabets; write it in one";
-    const std::string text = span_text(tokens, range);
+    // The field is given the characters typed, as the box would be.
+    const std::string text = tokens_as_typed(tokens, range);
     if (input.spec) {
         const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
