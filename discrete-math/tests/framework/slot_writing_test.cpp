@@ -177,17 +177,20 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
     expect_answered_or_withheld(rows);
 }
 
-// A text slot takes the characters typed, as its field is given them, and
-// no blank between two letters or digits is passed over: the field keeps
-// it. A vertex written in digit groups is no vertex of digits run together,
+// A text slot is its field's reading of the characters typed, and no blank
+// between two letters or digits is passed over: the field keeps it. A vertex written in digit groups is no vertex of digits run together,
 // and digits in a base hold no blank (the conversion refuses it as no
 // digit). Guard rows stay answered.
 TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
     const AnsweredOrWithheld rows[] = {
         {"Run BFS starting at 1\u00a0000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
-         "", "source: '1\u00a0000' holds"},
+         "", "source: the vertex '1\u00a0000' holds"},
         {"Run BFS starting at 1\u2009000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
-         "", "source: '1\u2009000' holds"},
+         "", "source: the vertex '1\u2009000' holds"},
+        {"Run BFS starting at \u22121 on the directed graph with edges \u22121->2, 2->3.", "bfs_order", "",
+         "source: the vertex '\u22121' holds '\u2212'"},
+        {"Run BFS starting at A\u200bB on the directed graph with edges A->B, B->C.", "bfs_order", "",
+         "source: the vertex 'A\u200bB' holds '\u200b'"},
         {"Convert 1\u00a0011 from base 2 to base 10.", "base_convert", "",
          "'1\u00a0011' holds a blank between its digits; write them together, as in '1011'"},
         {"Convert 1\u202f011 from base 2 to base 10.", "base_convert", "", "holds a blank between its digits"},
@@ -197,23 +200,24 @@ TEST(SlotWriting, TextSlotsReadTheCharactersTyped) {
         // The conversion takes only "-" as a minus: "\u2212" is named with
         // the sign to write.
         {"Convert \u22121235 from base 10 to base 7.", "base_convert", "", "writes its sign as '\u2212' (minus sign); write it as '-' before the digits"},
-        // Guards: digits as typed, what draws nothing kept in the box and
-        // dropped by the field, "_" between groups of three.
+        // Guards: digits as typed, what draws nothing dropped as the field
+        // drops it, "_" between groups of three.
         {"Run BFS starting at 1000 on the directed graph with edges 1000->3, 1000->2, 3->4, 2->4.", "bfs_order",
          R"({"directed":true,"edges":[["1000","3"],["1000","2"],["3","4"],["2","4"]],"source":"1000"})", ""},
+        {"Run BFS starting at A\u200b on the directed graph with edges A->B, B->C.", "bfs_order",
+         R"({"directed":true,"edges":[["A","B"],["B","C"]],"source":"A"})", ""},
         {"Convert 1011 from base 2 to base 10.", "base_convert", R"({"digits":"1011","from_base":2,"to_base":10})", ""},
         {"Convert 1_011 from base 2 to base 10.", "base_convert", R"({"digits":"1_011","from_base":2,"to_base":10})",
          ""},
-        {"Convert 10\u200b11 from base 2 to base 10.", "base_convert",
-         "{\"digits\":\"10\u200b11\",\"from_base\":2,\"to_base\":10}", ""},
+        {"Convert 10\u200b11 from base 2 to base 10.", "base_convert", R"({"digits":"1011","from_base":2,"to_base":10})",
+         ""},
         {"Convert -ff from base 16 to base 10.", "base_convert", R"({"digits":"-ff","from_base":16,"to_base":10})", ""},
-        // A word or a text fills its box with the characters typed: a
-        // typographic minus and apostrophe stay, and what draws nothing is
-        // kept for the field, which drops it.
+        // A word or a text is its field's reading of the characters typed:
+        // a typographic minus and apostrophe stay, what draws nothing goes.
         {"Encrypt \"A\u2212B DON\u2019T\" with the Vigen\u00e8re key LEMON.", "vigenere_cipher",
          "{\"key\":\"LEMON\",\"message\":\"A\u2212B DON\u2019T\",\"mode\":\"encrypt\"}", ""},
         {"In how many ways can the letters of the word STAT\u00adISTICS be arranged?", "word_arrangements",
-         "{\"word\":\"STAT\u00adISTICS\"}", ""},
+         R"({"word":"STATISTICS"})", ""},
     };
     expect_answered_or_withheld(rows);
 }

@@ -131,6 +131,17 @@ std::string field_refusal(const FormInput& input, std::string_view text) {
     return input.name + ": cannot read '" + cut_for_message(text) + "' whole as this input's value";
 }
 
+// A text as the field reads it: its value where the field takes the text,
+// its refusal where it does not; the text itself where the input has no
+// declaration here.
+SlotValue field_text(const FormInput& input, const std::string& text) {
+    if (!input.spec) return InputValue::text(text);
+    const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+    if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    if (answer.value && answer.value->kind() == CoercedKind::Text) return InputValue::text(answer.value->as_text());
+    return InputValue::text(text);
+}
+
 std::string span_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
     return tokens_text(tokens, range.first, range.first + range.second - 1);
 }
@@ -147,29 +158,6 @@ std::optional<json::Value> entry_number(std::string_view entry) {
     const double x = std::strtod(out.c_str(), nullptr);
     if (!std::isfinite(x)) return std::nullopt;
     return json::Value::from_double(x);
-}
-
-// A token as the question writes it. A number the tokens read from comma
-// groups ("699,957", kept as the digits 699957) is written with its commas
-// again: in an edge list "915-699,957-699" is two edges, as the field reads
-// the text typed.
-std::string written_text(const QuestionToken& t) {
-    if (t.kind != TokenKind::Number || !t.comma_groups) return t.text;
-    const size_t sign = t.text.starts_with('+') || t.text.starts_with('-') ? 1 : 0;
-    const size_t point = std::min(t.text.find('.'), t.text.size());
-    std::string out = t.text.substr(0, sign);
-    for (size_t i = sign; i < point; ++i) {
-        if (i > sign && (point - i) % 3 == 0) out += ',';
-        out += t.text[i];
-    }
-    return out + t.text.substr(point);
-}
-
-std::string written_span(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
-    std::string out;
-    for (size_t i = range.first; i < range.first + range.second; ++i)
-        out += (i == range.first ? std::string() : tokens[i].gap) + written_text(tokens[i]);
-    return out;
 }
 
 // The first joiner word of a list's text ("and", "or", in any case, with no
@@ -317,7 +305,10 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
 
 SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken> tokens,
                            std::pair<size_t, size_t> range) {
-    const std::string text = written_span(tokens, range);
+    // The name as typed, every character, as the edge slot reads the names
+    // of its edges: what draws nothing at its start or end is a blank
+    // ("A\u200b" is A), inside it the name's own.
+    const std::string text = without_loose_silent_chars(tokens_as_typed(tokens, range));
     if (std::optional<std::string> refusal = strict_vertex_name_refusal(input.name, text)) return std::move(*refusal);
     // A name writes its digits in one script, as the edge lists' names do:
     // "x1\uff12" is no vertex "x12".
@@ -325,11 +316,7 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
     if (const std::optional<OddDigit> odd = odd_digit(texts))
         return input.name + ": cannot read the vertex " + quoted_for_message(text) +
                odd_digit_clause(*odd, text, "the name");
-    if (input.spec) {
-        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
-        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
-    }
-    return InputValue::text(text);
+    return field_text(input, text);
 }
 
 namespace {
@@ -430,13 +417,10 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
         if (tokens[i].kind == TokenKind::Word && mixes_scripts(tokens[i].text))
             return input.name + ": '" + cut_for_message(tokens[i].text) +
                    "' mixes letters of several alphabets; write it in one";
-    // The field is given the characters typed, as the box would be.
-    const std::string text = tokens_as_typed(tokens, range);
-    if (input.spec) {
-        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
-        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
-    }
-    return InputValue::text(text);
+    // The field reads the characters typed, as it reads its box: the value
+    // is its text ("A\u2212B" stays so; what draws nothing, which it drops,
+    // is gone).
+    return field_text(input, tokens_as_typed(tokens, range));
 }
 
 SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
@@ -451,13 +435,11 @@ SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span
     // reader withholds the writings that could mean something else
     // (digit_text_doubt), judged on the text as the field keeps it.
     if (kind.digits) {
-        const std::string typed = tokens_as_typed(tokens, range);
-        if (!input.spec) return field_refusal(input, typed);
-        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(typed));
-        if (!answer.value) return field_refusal(input, typed);
-        if (const std::optional<std::string> doubt = digit_text_doubt(answer.value->as_text()))
-            return input.name + ": " + *doubt;
-        return InputValue::text(kind.lower_case ? lower_text(typed) : typed);
+        SlotValue digits = field_text(input, tokens_as_typed(tokens, range));
+        if (!std::holds_alternative<InputValue>(digits)) return digits;
+        const std::string& text = std::get<InputValue>(digits).as_text();
+        if (const std::optional<std::string> doubt = digit_text_doubt(text)) return input.name + ": " + *doubt;
+        return kind.lower_case ? InputValue::text(lower_text(text)) : std::move(digits);
     }
     SlotValue value = read_text_span(input, tokens, range);
     if (kind.lower_case && std::holds_alternative<InputValue>(value))

@@ -548,10 +548,10 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     }
     case SlotType::WordSlot:
     case SlotType::TextSpanSlot: {
-        // A word, a key, digits in a base or a text is the characters
-        // typed, which the field reads or refuses itself: nothing is left
-        // to compare. A vertex is compared with the name read.
-        if (!kind.vertex || value.kind() != InputValue::Kind::Text) return std::nullopt;
+        // A word, a key, a vertex, digits in a base or a text is the
+        // characters typed, which the field reads or refuses itself: nothing
+        // is left to compare.
+        return std::nullopt;
         if (const std::optional<std::string> c = first_unwritten(text, value.as_text(), true))
             return holds(input, text, *c, shape);
         return std::nullopt;
