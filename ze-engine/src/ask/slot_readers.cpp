@@ -430,10 +430,10 @@ SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span
     for (size_t i = range.first; i < range.first + range.second; ++i)
         if (is_unread_number(tokens[i]) && tokens[i].text.find(' ') != std::string::npos)
             return input.name + ": " + not_a_number_doubt(tokens[i]);
-    // Digits in a base are the field's text as typed: the box is given the
-    // characters written, and the conversion reads them by its own rule. The
-    // reader withholds the writings that could mean something else
-    // (digit_text_doubt), judged on the text as the field keeps it.
+    // Digits in a base are the text field's reading of the characters
+    // typed, which the conversion reads by its own rule. The reader withholds
+    // the writings that could mean something else (digit_text_doubt),
+    // judged on the text as the field keeps it.
     if (kind.digits) {
         SlotValue digits = field_text(input, tokens_as_typed(tokens, range));
         if (!std::holds_alternative<InputValue>(digits)) return digits;

@@ -180,13 +180,12 @@ std::string holds(const std::string& input, std::string_view slot, const std::st
 }
 
 // The slot's text against the value's writing `expected`, letters in any
-// case, with one pair of quotation marks around the text when `quotes`:
-// the first character of the text the writing does not give again, or
-// none. Blanks beside a mark or at either end are no part of either ("x + y"
-// writes "x+y"); a run of blanks between two letters or digits parts them,
-// and stands only where the writing parts them too ("1 011" does not write
-// "1011").
-std::optional<std::string> first_unwritten(std::string_view text, std::string_view expected, bool quotes) {
+// case: the first character of the text the writing does not give again,
+// or none. Blanks beside a mark or at either end are no part of either
+// ("x + y" writes "x+y"); a run of blanks between two letters or digits
+// parts them, and stands only where the writing parts them too ("x 1"
+// does not write "x1").
+std::optional<std::string> first_unwritten(std::string_view text, std::string_view expected) {
     const auto word_char = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
     const auto blank_runs = [&](std::string_view t) {
         const std::vector<SlotChar> all = chars_of(t);
@@ -205,15 +204,8 @@ std::optional<std::string> first_unwritten(std::string_view text, std::string_vi
         return out;
     };
     const std::vector<SlotChar> s = blank_runs(text), w = blank_runs(expected);
-    size_t from = 0, to = s.size();
-    const auto quote = [](char32_t c) { return c == '"' || c == '\'' || c == 0x201c || c == 0x201d || c == 0x2018 || c == 0x2019; };
-    if (quotes && s.size() >= 2 && quote(s.front().c) && quote(s.back().c) &&
-        !(w.size() >= 1 && quote(w.front().c))) {
-        ++from;
-        --to;
-    }
     size_t k = 0;
-    for (size_t i = from; i < to; ++i, ++k) {
+    for (size_t i = 0; i < s.size(); ++i, ++k) {
         if (k >= w.size()) return s[i].text;
         const bool blanks = is_reader_space(s[i].c) && is_reader_space(w[k].c);
         if (!blanks && folded(s[i].c) != folded(w[k].c)) return s[i].text;
@@ -527,7 +519,7 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
         for (const std::string& name : kept.names) expected += (expected.empty() ? "" : "+") + name;
         if (value.kind() != InputValue::Kind::Int || value.as_int() != static_cast<int64_t>(kept.names.size()))
             return refusal(input, text, "names another number of unknowns than were read", shape);
-        if (const std::optional<std::string> c = first_unwritten(text, expected, false)) return holds(input, text, *c, shape);
+        if (const std::optional<std::string> c = first_unwritten(text, expected)) return holds(input, text, *c, shape);
         return std::nullopt;
     }
     case SlotType::CongruenceSlot: return congruence_refusal(input, kept, text);
@@ -543,17 +535,14 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     case SlotType::SubscriptSlot: {
         if (value.kind() != InputValue::Kind::Int) return std::nullopt;
         const std::string expected = kind.prefix + std::to_string(value.as_int());
-        if (const std::optional<std::string> c = first_unwritten(text, expected, false)) return holds(input, text, *c, shape);
+        if (const std::optional<std::string> c = first_unwritten(text, expected)) return holds(input, text, *c, shape);
         return std::nullopt;
     }
     case SlotType::WordSlot:
     case SlotType::TextSpanSlot: {
-        // A word, a key, a vertex, digits in a base or a text is the
-        // characters typed, which the field reads or refuses itself: nothing
-        // is left to compare.
-        return std::nullopt;
-        if (const std::optional<std::string> c = first_unwritten(text, value.as_text(), true))
-            return holds(input, text, *c, shape);
+        // A word, a key, a vertex, digits in a base or a text is the field's
+        // reading of the characters typed, which reads or refuses every one
+        // of them: nothing is left to compare.
         return std::nullopt;
     }
     }
