@@ -154,13 +154,15 @@ void expect_answered_or_withheld(std::span<const AnsweredOrWithheld> rows) {
 // the field's own sentence. Guard rows stay answered.
 TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
     const AnsweredOrWithheld rows[] = {
-        {"What is -\t7 mod 3?", "mod_reduce", "", "a: cannot read '-\t7': a tab parts the sign '-' from its number"},
+        {"What is -\t7 mod 3?", "mod_reduce", "", "a: cannot read '-\\u00097': a tab parts the sign '-' from its number"},
         {"What is -\u30007 mod 3?", "mod_reduce", "", "an ideographic space parts the sign '-' from its number"},
         {"What is -\u20037 mod 3?", "mod_reduce", "", "the em space (U+2003) parts the sign '-' from its number"},
         {"What is -\u20077 mod 3?", "mod_reduce", "", "a figure space parts the sign '-' from its number"},
-        {"What is -\n7 mod 3?", "mod_reduce", "", "a: cannot read '-\n7': a line break parts the sign '-' from its number"},
-        {"Find the inverse of -\t3 modulo 7.", "mod_inverse", "", "a: cannot read '-\t3': a tab parts the sign '-'"},
-        {"Solve 3x \u2261 -\t2 (mod 7).", "linear_congruence", "", "b: cannot read '-\t2': a tab parts the sign '-'"},
+        {"What is -\v7 mod 3?", "mod_reduce", "", "a: cannot read '-\\u000b7': a vertical tab parts the sign '-'"},
+        {"What is -\f7 mod 3?", "mod_reduce", "", "a: cannot read '-\\u000c7': a form feed parts the sign '-'"},
+        {"What is -\n7 mod 3?", "mod_reduce", "", "a: cannot read '-\\u000a7': a line break parts the sign '-' from its number"},
+        {"Find the inverse of -\t3 modulo 7.", "mod_inverse", "", "a: cannot read '-\\u00093': a tab parts the sign '-'"},
+        {"Solve 3x \u2261 -\t2 (mod 7).", "linear_congruence", "", "b: cannot read '-\\u00092': a tab parts the sign '-'"},
         {"Solve x \u2261 -\t1 (mod 7), x \u2261 3 (mod 5).", "crt", "", "holds '\t'"},
         // Guards: a sign set apart by a space, digit groups marked as the
         // fields mark them.
@@ -175,6 +177,40 @@ TEST(SlotWriting, NumbersTheFieldRefusesAreWithheld) {
         {"Solve x \u2261 2 ( mod 11 ), x \u2261 3 (mod 5).", "crt", R"({"moduli":[11,5],"residues":[2,3]})", ""},
     };
     expect_answered_or_withheld(rows);
+}
+
+// Every Unicode blank between a sign and its digits in a number slot: the
+// question is answered with the number exactly where the whole-number field
+// reads the text, and otherwise withheld with the field's own message.
+TEST(SlotWriting, ASignedNumberSlotReadsOrWithholdsAsTheField) {
+    ze::InputSpec field;
+    field.symbol = "a";
+    field.type = "integer";
+    const ze::Model& model = dm::get_model();
+    size_t blanks = 0, read = 0;
+    for (char32_t c = 0; c <= 0x3000; ++c) {
+        if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) continue;
+        ++blanks;
+        for (const char* sign : {"-", "+"}) {
+            std::string typed = sign;
+            ze::append_utf8(typed, static_cast<uint32_t>(c));
+            typed += "7";
+            const ze::CoerceAnswer form = ze::coerce_input(field, ze::InputValue::text(typed));
+            const Value out = ze::ask(model, "What is " + typed + " mod 3?");
+            const std::string context = typed + " -> " + ze::json::write(out);
+            if (form.value) {
+                ++read;
+                EXPECT_EQ(member_text(out, "outcome"), "SOLVED") << context;
+                EXPECT_EQ(member_text(out, "inputs"), std::string(R"({"a":)") + (*sign == '-' ? "-7" : "7") + R"(,"m":3})")
+                    << context;
+            } else {
+                EXPECT_NE(member_text(out, "outcome"), "SOLVED") << context;
+                EXPECT_NE(member_text(out, "message").find(form.message), std::string::npos) << form.message << "; " << context;
+            }
+        }
+    }
+    EXPECT_EQ(blanks, 25u);
+    EXPECT_GT(read, 0u);
 }
 
 // A text slot is its field's reading of the characters typed, and no blank

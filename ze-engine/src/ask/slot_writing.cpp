@@ -34,7 +34,9 @@ constexpr std::string_view kOtherChar = "a character no value writes";
 std::optional<std::string_view> foreign_char_kind(char32_t c) {
     if (c < 0x80) {
         if (c >= 0x20 && c < 0x7f) return std::nullopt;
-        if (c == '\t' || c == '\n' || c == '\r') return std::nullopt;
+        // Every blank is a blank, the vertical tab and form feed too: where
+        // one stands in a number the field names it.
+        if (is_reader_space(c)) return std::nullopt;
         return kControlChar;
     }
     if (is_reader_space(c)) return std::nullopt;
@@ -266,7 +268,7 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
         // form gives it for the same text.
         std::string entry, clause;
         if (!number_as_entry(powers, "entry", entry, clause) && !clause.empty())
-            return fmt::format("{}: cannot read '{}': {}", input, cut_for_message(digits), clause);
+            return fmt::format("{}: cannot read '{}': {}", input, shown_in_message(digits), clause);
         if (const std::optional<std::string> c = unwritten_in_number(powers)) return holds(input, text, *c, kNumberShape);
         return refusal(input, text, "is no number", kNumberShape);
     }

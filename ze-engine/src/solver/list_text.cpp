@@ -631,6 +631,8 @@ std::string blank_name(char32_t c) {
         case '\t': return "a tab";
         case '\n':
         case '\r': return "a line break";
+        case 0x000B: return "a vertical tab";
+        case 0x000C: return "a form feed";
         case 0x00A0: return "a no-break space";
         case 0x2007: return "a figure space";
         case 0x2009: return "a thin space";

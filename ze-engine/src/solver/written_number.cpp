@@ -659,7 +659,7 @@ std::optional<std::string> digit_text_doubt(std::string_view text) {
         const bool plus = first == 0x207A || first == 0x208A || first == 0x2795 || first == 0xFB29 ||
                           first == 0xFE62 || first == 0xFF0B;
         const std::string sign = plus ? "+" : "-";
-        return "'" + cut_for_message(text) + "' writes its sign as " + named_char(first) + "; write it as '" + sign +
+        return "'" + shown_in_message(text) + "' writes its sign as " + named_char(first) + "; write it as '" + sign +
                "' before the digits";
     }
     const std::string_view digits = text.starts_with('-') || text.starts_with('+') ? text.substr(1) : text;
@@ -675,11 +675,11 @@ std::optional<std::string> digit_text_doubt(std::string_view text) {
                 const size_t from = k;
                 if (!is_white_space_char(next_utf8_char(text, k))) together.append(text.substr(from, k - from));
             }
-            return "'" + cut_for_message(text) + "' holds a blank between its digits; write them together, as in '" +
-                   cut_for_message(together) + "'";
+            return "'" + shown_in_message(text) + "' holds a blank between its digits; write them together, as in '" +
+                   shown_in_message(together) + "'";
         }
         const std::string shown = c < 0x80 ? "'" + std::string(digits.substr(at, i - at)) + "'" : named_char(c);
-        return "'" + cut_for_message(text) + "' holds " + shown +
+        return "'" + shown_in_message(text) + "' holds " + shown +
                ", which no digit of a base writes; write digits and letters only, as in '1011' or 'FF'";
     }
     // "_" groups digits by three, as in "1_011_000"; after other digits it
@@ -692,7 +692,7 @@ std::optional<std::string> digit_text_doubt(std::string_view text) {
                      digits.substr(at + 1, 3).find('_') == std::string_view::npos &&
                      (at + 4 == digits.size() || digits[at + 4] == '_');
         if (!groups)
-            return "'" + cut_for_message(text) +
+            return "'" + shown_in_message(text) +
                    "' holds '_' where it groups no three digits; '_' stands only between groups of three, and a base "
                    "is written in words ('from base 2')";
     }

@@ -216,10 +216,10 @@ TEST(WrittenNumber, DigitTextDoubts) {
         {"1\u00a0011", "'1\u00a0011' holds a blank between its digits; write them together, as in '1011'"},
         {"-1 011", "'-1 011' holds a blank between its digits; write them together, as in '-1011'"},
         {"10.11", "'10.11' holds '.', which no digit of a base writes; write digits and letters only, as in '1011' or 'FF'"},
-        {"1\uff10", "'1\uff10' holds '\\uff10' (fullwidth digit zero), which no digit of a base writes; write digits and "
+        {"1\uff10", "'1\\uff10' holds '\\uff10' (fullwidth digit zero), which no digit of a base writes; write digits and "
                     "letters only, as in '1011' or 'FF'"},
         {"\u22121235", "'\u22121235' writes its sign as '\u2212' (minus sign); write it as '-' before the digits"},
-        {"\uff0b7", "'\uff0b7' writes its sign as '\\uff0b' (fullwidth plus sign); write it as '+' before the digits"},
+        {"\uff0b7", "'\\uff0b7' writes its sign as '\\uff0b' (fullwidth plus sign); write it as '+' before the digits"},
         {"255_10", "'255_10' holds '_' where it groups no three digits; '_' stands only between groups of three, and a "
                    "base is written in words ('from base 2')"},
         {"1011_", "'1011_' holds '_' where it groups no three digits; '_' stands only between groups of three, and a "
