@@ -427,6 +427,63 @@ TEST(MarksInSlots, ABlankInsideAWordIsNeverPassedOver) {
     std::printf("  %zu questions over %zu text slots\n", tried, slots);
 }
 
+// Every Unicode blank put between two digits or two letters inside
+// brackets of every documented question and check ("C(15, 2)", "[84, 36]",
+// "(13, 1)"), in a slot or in the form's own text: the question is never
+// answered with the characters run together, as if the blank were not
+// there.
+TEST(MarksInSlots, ABlankInsideBracketsIsNeverPassedOver) {
+    const ze::Model& model = dm::get_model();
+    std::vector<std::string> blanks;
+    for (char32_t c = 0; c <= 0x3000; ++c)
+        if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) {
+            std::string b;
+            ze::append_utf8(b, static_cast<uint32_t>(c));
+            blanks.push_back(b);
+        }
+    ASSERT_EQ(blanks.size(), 25u);
+    std::vector<std::string> questions;
+    std::vector<const Answered*> of;
+    for (const Answered& a : answered_documented()) {
+        int depth = 0;
+        for (size_t k = 0; k < a.text.size(); ++k) {
+            const char c = a.text[k];
+            if (c == '(' || c == '[') ++depth;
+            if (c == ')' || c == ']') depth = std::max(0, depth - 1);
+            // Two digits, or two letters: a blank between a number and a
+            // letter writes a product ("(2 x + 3)" is 2x + 3).
+            const auto digit = [](char x) { return std::isdigit(static_cast<unsigned char>(x)) != 0; };
+            const auto letter = [](char x) { return std::isalpha(static_cast<unsigned char>(x)) != 0; };
+            if (depth == 0 || k == 0 || !((digit(a.text[k - 1]) && digit(c)) || (letter(a.text[k - 1]) && letter(c))))
+                continue;
+            // Between groups of three digits, a no-break, thin or narrow
+            // no-break space joins them: "1\u00a0000" is 1000.
+            size_t run_end = k;
+            while (run_end < a.text.size() && digit(a.text[run_end])) ++run_end;
+            const bool group = digit(c) && (run_end - k) % 3 == 0;
+            for (const std::string& blank : blanks) {
+                if (group && (blank == "\u00a0" || blank == "\u2009" || blank == "\u202f")) continue;
+                questions.push_back(a.text.substr(0, k) + blank + a.text.substr(k));
+                of.push_back(&a);
+            }
+        }
+    }
+    EXPECT_GT(questions.size(), 1000u);
+    std::vector<std::string> indices(questions.size());
+    for (size_t i = 0; i < questions.size(); ++i) indices[i] = std::to_string(i);
+    size_t asked = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(indices, &asked, [&](const std::string& index, std::vector<std::string>& faults, size_t& n) {
+            const size_t i = std::stoul(index);
+            ++n;
+            const Value out = ze::ask(model, questions[i]);
+            if (member_text(out, "outcome") == "SOLVED" && member_text(out, "inputs") == of[i]->inputs)
+                faults.push_back(questions[i]);
+        });
+    for (size_t i = 0; i < faults.size() && i < 20; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << asked;
+}
+
 std::string flip_case(std::string letter) {
     for (char& c : letter) {
         const auto u = static_cast<unsigned char>(c);

@@ -1,5 +1,7 @@
 #include "ask/forms.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -943,14 +945,14 @@ bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken&
     if (same_text && same_word) return true;
     if (!same_text && !same_word)
         return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&
-               without_white_space(q.lower) == without_white_space(f.lower);
+               without_loose_blanks(q.lower) == without_loose_blanks(f.lower);
     const bool value_word = l < form.value_words.size() && form.value_words[l] != 0;
     const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f) ||
                        is_given_name(form.tokens, l);
     if (!exact && q.kind == f.kind && same_spelling(q.lower, f.lower)) return true;
     if (exact && q.text == f.text) return true;
     return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&
-           without_white_space(q.lower) == without_white_space(f.lower);
+           without_loose_blanks(q.lower) == without_loose_blanks(f.lower);
 }
 
 }  // namespace
@@ -985,12 +987,22 @@ bool same_spelling(std::string_view a, std::string_view b) {
     return american_spelling(a) == american_spelling(b);
 }
 
-std::string without_white_space(std::string_view text) {
+std::string without_loose_blanks(std::string_view text) {
+    const auto word_char = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
     std::string out;
+    char32_t before = 0;  // the last character kept
+    bool blank = false;   // blanks stand between it and the next
     for (size_t i = 0; i < text.size();) {
         const size_t from = i;
         const char32_t c = next_utf8_char(text, i);
-        if (!is_reader_space(c)) out.append(text.substr(from, i - from));
+        if (is_reader_space(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && word_char(before) && word_char(c)) out += ' ';
+        blank = false;
+        before = c;
+        out.append(text.substr(from, i - from));
     }
     return out;
 }

@@ -252,7 +252,9 @@ bool is_given_name(std::span<const QuestionToken> tokens, size_t at);
 // Two words in lower case that are one word as the documented forms read
 // words: the same, or spelt "colour" in one and "color" in the other.
 bool same_spelling(std::string_view a, std::string_view b);
-// The text without any Unicode White_Space character.
-std::string without_white_space(std::string_view text);
+// The text without the Unicode White_Space characters that part nothing:
+// those at either end or beside a mark go ("[1, 2]" is "[1,2]"); a run
+// between two letters or digits is one space ("[1 000]" is no "[1000]").
+std::string without_loose_blanks(std::string_view text);
 
 }  // namespace ze

@@ -283,7 +283,11 @@ TEST(MatchQuestionTemplates, WordsAndGroupsWithoutSlots) {
     EXPECT_TRUE(is_significant_word(tokenize_question("B")[0]));
     EXPECT_TRUE(is_significant_word(tokenize_question("\u00C9")[0]));
     EXPECT_TRUE(is_significant_word(tokenize_question("B_10")[0]));
-    EXPECT_EQ(without_white_space(" a\u00A0b\u3000c\t"), "abc");
+    // Blanks at the ends and beside a mark part nothing; between two
+    // letters or digits they part them.
+    EXPECT_EQ(without_loose_blanks(" [a,\u00A0b]\u3000\t"), "[a,b]");
+    EXPECT_EQ(without_loose_blanks("[1\u00A0000 ,\t2]"), "[1 000,2]");
+    EXPECT_EQ(without_loose_blanks("a\u3000\tb"), "a b");
 }
 
 // A model with one relation: its inputs are quantities in SI units.
