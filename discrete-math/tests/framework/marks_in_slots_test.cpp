@@ -387,19 +387,28 @@ TEST(MarksInSlots, GroupBlanksInEveryNumberSlotRead) {
     EXPECT_GT(texts, 5u);
 }
 
+// Every Unicode White_Space character, as UTF-8.
+const std::vector<std::string>& every_blank() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> out;
+        for (char32_t c = 0; c <= 0x3000; ++c)
+            if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) {
+                std::string b;
+                ze::append_utf8(b, static_cast<uint32_t>(c));
+                out.push_back(b);
+            }
+        return out;
+    }();
+    return all;
+}
+
 // Every Unicode blank put between two letters or digits of every text slot
 // (a word, a key, a vertex, digits in a base, a message): the blank is never
 // passed over, so the question is never answered with the characters run
 // together ("1\u00a0000" is no vertex 1000; the field keeps the blank).
 TEST(MarksInSlots, ABlankInsideAWordIsNeverPassedOver) {
     const ze::Model& model = dm::get_model();
-    std::vector<std::string> blanks;
-    for (char32_t c = 0; c <= 0x3000; ++c)
-        if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) {
-            std::string b;
-            ze::append_utf8(b, static_cast<uint32_t>(c));
-            blanks.push_back(b);
-        }
+    const std::vector<std::string>& blanks = every_blank();
     ASSERT_EQ(blanks.size(), 25u);
     size_t tried = 0, slots = 0;
     for (const Answered& a : answered_documented()) {
@@ -434,13 +443,7 @@ TEST(MarksInSlots, ABlankInsideAWordIsNeverPassedOver) {
 // there.
 TEST(MarksInSlots, ABlankInsideBracketsIsNeverPassedOver) {
     const ze::Model& model = dm::get_model();
-    std::vector<std::string> blanks;
-    for (char32_t c = 0; c <= 0x3000; ++c)
-        if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) {
-            std::string b;
-            ze::append_utf8(b, static_cast<uint32_t>(c));
-            blanks.push_back(b);
-        }
+    const std::vector<std::string>& blanks = every_blank();
     ASSERT_EQ(blanks.size(), 25u);
     std::vector<std::string> questions;
     std::vector<const Answered*> of;
