@@ -987,22 +987,32 @@ bool same_spelling(std::string_view a, std::string_view b) {
     return american_spelling(a) == american_spelling(b);
 }
 
-std::string without_loose_blanks(std::string_view text) {
+std::vector<std::string_view> parting_chars(std::string_view text) {
     const auto word_char = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
-    std::string out;
-    char32_t before = 0;  // the last character kept
-    bool blank = false;   // blanks stand between it and the next
+    std::vector<std::string_view> out;
+    char32_t before = 0;             // the last character kept
+    std::string_view blank;          // the first blank of a run after it
     for (size_t i = 0; i < text.size();) {
         const size_t from = i;
         const char32_t c = next_utf8_char(text, i);
+        const std::string_view bytes = text.substr(from, i - from);
         if (is_reader_space(c)) {
-            blank = true;
+            if (blank.empty()) blank = bytes;
             continue;
         }
-        if (blank && word_char(before) && word_char(c)) out += ' ';
-        blank = false;
+        if (!blank.empty() && word_char(before) && word_char(c)) out.push_back(blank);
+        blank = {};
         before = c;
-        out.append(text.substr(from, i - from));
+        out.push_back(bytes);
+    }
+    return out;
+}
+
+std::string without_loose_blanks(std::string_view text) {
+    std::string out;
+    for (const std::string_view c : parting_chars(text)) {
+        size_t end = 0;
+        out += is_reader_space(next_utf8_char(c, end)) ? std::string_view(" ") : c;
     }
     return out;
 }

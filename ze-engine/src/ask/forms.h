@@ -252,9 +252,13 @@ bool is_given_name(std::span<const QuestionToken> tokens, size_t at);
 // Two words in lower case that are one word as the documented forms read
 // words: the same, or spelt "colour" in one and "color" in the other.
 bool same_spelling(std::string_view a, std::string_view b);
-// The text without the Unicode White_Space characters that part nothing:
-// those at either end or beside a mark go ("[1, 2]" is "[1,2]"); a run
-// between two letters or digits is one space ("[1 000]" is no "[1000]").
+// The characters of a text that part something, each as its bytes: the
+// Unicode White_Space characters at either end or beside a mark are left
+// out, and a run of them between two letters or digits stands as its first
+// blank ("x + y" gives x, +, y; "1 000" keeps one blank between 1 and 000).
+std::vector<std::string_view> parting_chars(std::string_view text);
+// The same characters as one text, each kept run of blanks as one space:
+// "[1, 2]" is "[1,2]"; "[1 000]" is no "[1000]".
 std::string without_loose_blanks(std::string_view text);
 
 }  // namespace ze

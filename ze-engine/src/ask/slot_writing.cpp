@@ -188,31 +188,19 @@ std::string holds(const std::string& input, std::string_view slot, const std::st
 // parts them, and stands only where the writing parts them too ("x 1"
 // does not write "x1").
 std::optional<std::string> first_unwritten(std::string_view text, std::string_view expected) {
-    const auto word_char = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
-    const auto blank_runs = [&](std::string_view t) {
-        const std::vector<SlotChar> all = chars_of(t);
-        std::vector<SlotChar> out;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (!is_reader_space(all[i].c)) {
-                out.push_back(all[i]);
-                continue;
-            }
-            size_t end = i;
-            while (end < all.size() && is_reader_space(all[end].c)) ++end;
-            if (!out.empty() && word_char(out.back().c) && end < all.size() && word_char(all[end].c))
-                out.push_back(all[i]);
-            i = end - 1;
-        }
-        return out;
+    const std::vector<std::string_view> s = parting_chars(text), w = parting_chars(expected);
+    const auto char_at = [](std::string_view bytes) {
+        size_t end = 0;
+        return next_utf8_char(bytes, end);
     };
-    const std::vector<SlotChar> s = blank_runs(text), w = blank_runs(expected);
     size_t k = 0;
     for (size_t i = 0; i < s.size(); ++i, ++k) {
-        if (k >= w.size()) return s[i].text;
-        const bool blanks = is_reader_space(s[i].c) && is_reader_space(w[k].c);
-        if (!blanks && folded(s[i].c) != folded(w[k].c)) return s[i].text;
+        if (k >= w.size()) return std::string(s[i]);
+        const char32_t a = char_at(s[i]), b = char_at(w[k]);
+        const bool blanks = is_reader_space(a) && is_reader_space(b);
+        if (!blanks && folded(a) != folded(b)) return std::string(s[i]);
     }
-    if (k != w.size()) return s.empty() ? std::string(expected) : s.back().text;
+    if (k != w.size()) return s.empty() ? std::string(expected) : std::string(s.back());
     return std::nullopt;
 }
 

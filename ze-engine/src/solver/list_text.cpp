@@ -32,7 +32,6 @@ bool is_bracket(char32_t c) {
            c == 0xFF08 || c == 0xFF09 || c == 0xFF5B || c == 0xFF5D;
 }
 
-
 }  // namespace
 
 char32_t closing_bracket(char32_t c) {

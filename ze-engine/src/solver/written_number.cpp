@@ -86,15 +86,20 @@ bool part_of_number(std::string_view digits, std::string_view w) {
 // mark: "101_2" and "255_10" write a base, "5_61" is no grouping, and the
 // number is not read ("read as more digits" would answer another question).
 // A fraction may end the last group: "1_000.5".
-bool underscore_groups(std::string_view digits, std::string_view tail) {
+// With `letters`, the digits of a base above ten group too ("1_0A1").
+bool underscore_groups(std::string_view digits, std::string_view tail, bool letters = false) {
     if (const size_t point = tail.find('.'); point != std::string_view::npos) {
         if (!ascii_digits(tail.substr(point + 1))) return false;
         tail = tail.substr(0, point);
     }
     if (digits.empty() || digits.size() > 3 || tail.empty()) return false;
     if (tail.size() % 4 != 0) return false;
+    const auto group = [&](std::string_view g) {
+        return letters ? std::all_of(g.begin(), g.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })
+                       : ascii_digits(g);
+    };
     for (size_t k = 0; k < tail.size(); k += 4)
-        if (tail[k] != '_' || !ascii_digits(tail.substr(k + 1, 3))) return false;
+        if (tail[k] != '_' || !group(tail.substr(k + 1, 3))) return false;
     return true;
 }
 
@@ -685,17 +690,11 @@ std::optional<std::string> digit_text_doubt(std::string_view text) {
     // "_" groups digits by three, as in "1_011_000"; after other digits it
     // writes a base ("255_10") or runs digits together, which must not be
     // read as more digits.
-    if (const size_t bar = digits.find('_'); bar != std::string_view::npos) {
-        bool groups = bar >= 1 && bar <= 3;
-        for (size_t at = bar; groups && at < digits.size(); at += 4)
-            groups = digits[at] == '_' && at + 4 <= digits.size() &&
-                     digits.substr(at + 1, 3).find('_') == std::string_view::npos &&
-                     (at + 4 == digits.size() || digits[at + 4] == '_');
-        if (!groups)
-            return "'" + shown_in_message(text) +
-                   "' holds '_' where it groups no three digits; '_' stands only between groups of three, and a base "
-                   "is written in words ('from base 2')";
-    }
+    if (const size_t bar = digits.find('_');
+        bar != std::string_view::npos && !underscore_groups(digits.substr(0, bar), digits.substr(bar), true))
+        return "'" + shown_in_message(text) +
+               "' holds '_' where it groups no three digits; '_' stands only between groups of three, and a base "
+               "is written in words ('from base 2')";
     return std::nullopt;
 }
 
