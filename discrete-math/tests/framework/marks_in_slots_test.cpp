@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -422,13 +423,18 @@ TEST(MarksInSlots, ABlankInsideAWordIsNeverPassedOver) {
             for (size_t k = s.from + 1; k < s.to; ++k) {
                 if (!word(a.text[k - 1]) || !word(a.text[k])) continue;
                 if (!counted) ++slots, counted = true;
-                for (const std::string& blank : blanks) {
-                    const std::string q = a.text.substr(0, k) + blank + a.text.substr(k);
-                    const Value out = ze::ask(model, q);
-                    ++tried;
-                    EXPECT_FALSE(member_text(out, "outcome") == "SOLVED" && member_text(out, "inputs") == a.inputs)
-                        << q;
-                }
+                // Each blank alone, doubled, and before a line end (LF, CRLF
+                // and U+2028 mixed in); every question returns within 2 s.
+                for (const std::string& blank : blanks)
+                    for (const std::string& run : {blank, blank + blank, blank + "\r\n", blank + "\u2028" + blank}) {
+                        const std::string q = a.text.substr(0, k) + run + a.text.substr(k);
+                        const auto start = std::chrono::steady_clock::now();
+                        const Value out = ze::ask(model, q);
+                        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << q;
+                        ++tried;
+                        EXPECT_FALSE(member_text(out, "outcome") == "SOLVED" && member_text(out, "inputs") == a.inputs)
+                            << q;
+                    }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "solver/written_number.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <fmt/format.h>
 
@@ -239,6 +240,22 @@ TEST(WrittenNumber, DigitTextDoubts) {
         EXPECT_NE(doubt->find("holds a blank between its digits"), std::string::npos) << *doubt;
     }
     EXPECT_EQ(blanks, 25u);
+    // Every punctuation and symbol character of every plane, between the
+    // digits and before them, is doubted: no base writes it, and "-" and
+    // "+" only as a sign before the digits.
+    size_t marks = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        if (!(U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_P_MASK | U_GC_S_MASK))) continue;
+        ++marks;
+        std::string mark;
+        append_utf8(mark, static_cast<uint32_t>(c));
+        EXPECT_TRUE(digit_text_doubt("10" + mark + "11").has_value()) << static_cast<uint32_t>(c);
+        if (c != '-' && c != '+') {
+            EXPECT_TRUE(digit_text_doubt(mark + "1011").has_value()) << static_cast<uint32_t>(c);
+        }
+    }
+    EXPECT_GT(marks, 8000u);
 }
 
 }  // namespace
