@@ -9,6 +9,7 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
+#include "symparse/text_chars.h"
 
 namespace ze {
 
@@ -473,7 +474,7 @@ void mark_other_signs(std::vector<QuestionToken>& tokens) {
     out.reserve(tokens.size());
     for (size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
-        const std::u32string c = t.kind == TokenKind::Symbol ? utf32_of(t.text) : std::u32string();
+        const std::u32string c = t.kind == TokenKind::Symbol ? decode_utf8(t.text) : std::u32string();
         const bool sign_place = out.empty() || t.after_space || out.back().kind == TokenKind::Symbol;
         if (c.size() == 1 && is_other_sign_char(c[0]) && sign_place && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Number) {
             out.push_back(unread_word(t.text + tokens[i + 1].gap + tokens[i + 1].text, t));
@@ -561,7 +562,7 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
     bool reversed = false;
     for (size_t i = 0; i < tokens.size();) {
         const QuestionToken& t = tokens[i];
-        const std::u32string c = t.kind == TokenKind::Symbol ? utf32_of(t.text) : std::u32string();
+        const std::u32string c = t.kind == TokenKind::Symbol ? decode_utf8(t.text) : std::u32string();
         if (c.size() == 1 && is_refused_char(c[0])) {
             if (c[0] == 0x202E || c[0] == 0x202C) reversed = c[0] == 0x202E;
             out.push_back(t);

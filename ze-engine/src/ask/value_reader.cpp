@@ -17,6 +17,7 @@
 #include "base/numtext.h"
 #include "base/utf8.h"
 #include "base/written_whole.h"
+#include "symparse/text_chars.h"
 
 namespace ze {
 namespace {
@@ -405,7 +406,7 @@ struct FreeNumber {
 // characters at most two edits apart ("choose", "chosen").
 bool loosely_same(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    const std::u32string x = utf32_of(a), y = utf32_of(b);
+    const std::u32string x = decode_utf8(a), y = decode_utf8(b);
     const size_t shorter = std::min(x.size(), y.size());
     if (shorter < 5) return false;
     if (x.starts_with(y) || y.starts_with(x)) return true;

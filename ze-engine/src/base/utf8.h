@@ -82,11 +82,4 @@ inline char32_t next_utf8_char(std::string_view s, std::size_t& i) {
     return c;
 }
 
-// The characters of a UTF-8 text, each decoded as next_utf8_char decodes it.
-inline std::u32string utf32_of(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) out += next_utf8_char(s, i);
-    return out;
-}
-
 }  // namespace ze

@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "solver/coerce.h"
 #include "solver/list_text.h"
+#include "symparse/text_chars.h"
 
 namespace ze {
 
@@ -40,7 +41,7 @@ bool only_chars(std::string_view s, std::string_view allowed) {
 bool other_numeral(char32_t c) { return c >= 0x80 && is_numeral_char(c); }
 
 bool all_other_numerals(std::string_view text) {
-    const std::u32string c = utf32_of(text);
+    const std::u32string c = decode_utf8(text);
     return !c.empty() && std::all_of(c.begin(), c.end(), other_numeral);
 }
 
@@ -67,7 +68,7 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     // and numerals of other kinds ("\uff4c\u00bd").
     static constexpr std::u32string_view look_alikes =
         U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
-    const std::u32string c = utf32_of(w);
+    const std::u32string c = decode_utf8(w);
     // A letter of any script between digits: "1a0", "1\u4e2d0", "1\u02bc000".
     if (std::any_of(c.begin(), c.end(), is_digit)) return true;
     // A digit of another script, or a numeral that is no superscript digit,
@@ -145,7 +146,7 @@ bool binds(const WrittenPiece& p, bool regular) {
 // are none.
 bool foreign_mark(Pieces t, size_t k) {
     const WrittenPiece& g = t[k];
-    const std::u32string c = utf32_of(g.text);
+    const std::u32string c = decode_utf8(g.text);
     if (g.kind != PieceKind::Symbol || c.size() != 1) return false;
     const char32_t x = c[0];
     if (x == '!') {
@@ -461,12 +462,6 @@ bool plain_blank_between_digits(std::u32string_view s) {
     return false;
 }
 
-std::string utf8_of(std::u32string_view s) {
-    std::string out;
-    for (const char32_t c : s) append_utf8(out, static_cast<uint32_t>(c));
-    return out;
-}
-
 }  // namespace
 
 NumberAt read_number_at(Pieces t, size_t i, NumberReading reading) {
@@ -534,7 +529,7 @@ NumberAt read_number_at(Pieces t, size_t i, NumberReading reading) {
         }
     end = k;
 
-    const std::u32string tail_chars = utf32_of(tail);
+    const std::u32string tail_chars = decode_utf8(tail);
     const bool power = !tail.empty() && first.kind == PieceKind::Number && plain && first.text[0] != '+' &&
                        first.text[0] != '-' &&
                        std::all_of(tail_chars.begin(), tail_chars.end(), is_superscript_digit);
@@ -593,7 +588,7 @@ std::optional<std::vector<std::string>> number_tuple(std::u32string_view s) {
         // digit groups ("1\u2009000") may be one number; parted by any other
         // ("1 000", "3 6") they may as well be two: no tuple.
         if (plain_blank_between_digits(s.substr(from, j - from))) return std::nullopt;
-        const std::string piece = utf8_of(s.substr(from, j - from));
+        const std::string piece = encode_utf8(s.substr(from, j - from));
         // Digit groups of three joined by "_" ("1_000"), and a sign apart
         // from its digits by any blank is theirs, as everywhere in a
         // question ("(2, -\t7)" is (2, -7)); then the entry as the field
@@ -617,7 +612,7 @@ bool has_two_values(std::string_view text) { return led_by_zero(text) || thousan
 
 std::string number_doubt(std::string_view text) {
     // A power written with superscript digits whose value is too large.
-    const std::u32string c = utf32_of(text);
+    const std::u32string c = decode_utf8(text);
     const size_t digits = std::min(c.find_first_not_of(U"0123456789"), c.size());
     if (digits > 0 && digits < c.size() &&
         std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), is_superscript_digit))
