@@ -191,10 +191,15 @@ std::optional<std::string> other_joiner(std::string_view text, std::string_view 
 // this form is. Else the slot takes exactly the field's entries, read by
 // the same grammar with the question reader's strict rules
 // (ListReading::Strict).
-SlotValue read_number_list(const FormInput& input, std::string_view joiner, const std::string& text) {
+SlotValue read_number_list(const FormInput& input, std::string_view joiner, const std::string& typed) {
+    // The one step a question takes before the field's grammar: a power in
+    // superscript digits is its value ("84 and 3\u2076" is 84 and 729), as in
+    // every number place of a question.
+    const std::string text = with_superscript_powers(typed);
     // The field's reading of the text, without its bounds: a list read whole
     // with too many entries or an entry out of range is the question's
     // value, which the field refuses when it is solved, as a typed list.
+    std::vector<double> field_values;
     if (input.spec) {
         InputSpec reading = *input.spec;
         reading.min.reset();
@@ -203,6 +208,7 @@ SlotValue read_number_list(const FormInput& input, std::string_view joiner, cons
         reading.max_length.reset();
         const CoerceAnswer answer = coerce_input(reading, InputValue::text(text));
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+        if (answer.value && answer.value->kind() == CoercedKind::Vector) field_values = answer.value->as_vector();
     }
     if (const std::optional<std::string> word = other_joiner(text, joiner.empty() ? "and" : joiner))
         return input.name + ": '" + cut_for_message(text) + "' joins its numbers with '" + *word +
@@ -210,10 +216,19 @@ SlotValue read_number_list(const FormInput& input, std::string_view joiner, cons
     const ListText list = read_list_text(text, input.name, ListReading::Strict);
     if (!list.refusal.empty()) return list.refusal;
     if (list.entries.empty()) return field_refusal(input, text);
+    // The strict reading cuts the list as the field's grammar does: each
+    // entry keeps what was written where a JSON number can ("3.000...01"
+    // stays so), else it is the field's value for it ("1_234" is 1234).
+    const bool field_read = field_values.size() == list.entries.size();
     json::Value out = json::Value::array();
-    for (const std::string& entry : list.entries) {
-        std::optional<json::Value> x = entry_number(entry);
-        if (!x) return input.name + ": '" + cut_for_message(entry) + "' is not a number";
+    for (size_t k = 0; k < list.entries.size(); ++k) {
+        std::optional<json::Value> x = entry_number(list.entries[k]);
+        if (!x && field_read && std::isfinite(field_values[k])) {
+            const double v = field_values[k];
+            x = v == std::trunc(v) && std::fabs(v) <= 9007199254740992.0 ? json::Value::from_int(static_cast<int64_t>(v))
+                                                                          : json::Value::from_double(v);
+        }
+        if (!x) return input.name + ": '" + cut_for_message(list.entries[k]) + "' is not a number";
         out.as_array().push_back(std::move(*x));
     }
     return InputValue::json_container(std::move(out));
@@ -267,9 +282,10 @@ std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, s
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
-    // The slot's text as typed, without the sentence's final mark (the
-    // form's own token).
-    return read_number_list(input, kind.joiner, slot_written_text(tokens, range));
+    // The slot's text as typed, every character, without the sentence's
+    // final mark (the form's own token): what draws nothing is the list
+    // grammar's to read, a blank beside a separator ("2,\u200b1").
+    return read_number_list(input, kind.joiner, tokens_as_typed(tokens, range));
 }
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
@@ -522,10 +538,10 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
                 if (other.value.slot && other.value.slot->position == position) at.push_back(&*other.value.slot);
             if (!list_elements_match(form, position, q, at)) return std::nullopt;
         }
-        // A list of numbers in brackets is the field's to read, as any
-        // list of numbers the question writes.
+        // A list of numbers in brackets is the field's to read, as typed,
+        // as any list of numbers the question writes.
         if (slot.kind.type == SlotType::ListSlot && input.spec && input.spec->type == "vector")
-            return read_number_list(input, slot.kind.joiner, slot_written_text(tokens, {range.first, 1}));
+            return read_number_list(input, slot.kind.joiner, tokens_as_typed(tokens, {range.first, 1}));
         // The group's value; a mark glued after it ("(5, 3)\u2082") is
         // its slot's text too, which the value written back does not give.
         std::optional<InputValue> v = read_slot(form, slot, q);

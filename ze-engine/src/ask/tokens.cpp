@@ -419,6 +419,21 @@ size_t read_number_into(const std::vector<QuestionToken>& t, std::span<const Wri
     std::string written = std::string(prefix) + (first.written.empty() ? first.text : first.written);
     for (size_t k = i + 1; k < number.end; ++k) written += t[k].gap + (t[k].written.empty() ? t[k].text : t[k].written);
     read.written = written != read.text ? std::move(written) : std::string();
+    // The characters typed for it, where any of its tokens was read
+    // otherwise than typed: a slot hands its field what was typed, so
+    // "2\u20600" joined with the number before it keeps its joiner.
+    if (number.outcome != NumberAt::Outcome::AsWritten) {
+        bool retyped = false;
+        for (size_t k = i; k < number.end; ++k) retyped = retyped || t[k].retyped;
+        if (retyped) {
+            std::string typed = std::string(prefix) + (first.retyped ? first.typed : first.text);
+            for (size_t k = i + 1; k < number.end; ++k)
+                typed += t[k].retyped ? t[k].typed_gap + t[k].typed : t[k].gap + t[k].text;
+            read.retyped = true;
+            read.typed = std::move(typed);
+            read.typed_gap = first.retyped ? first.typed_gap : first.gap;
+        }
+    }
     out.push_back(std::move(read));
     return number.end;
 }

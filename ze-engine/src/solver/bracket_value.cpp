@@ -162,8 +162,8 @@ BracketValue list_entry_number(std::string_view entry, std::string_view name) {
 }
 
 BracketValue read_bracket_value(std::string_view text, std::string_view name, ListReading reading) {
-    // What draws nothing is passed over, as a list field passes it over.
-    if (has_silent_chars(text)) return read_bracket_value(without_silent_chars(text), name, reading);
+    // What draws nothing is the list grammar's to read, as the list field
+    // reads it: a blank beside a separator, passed over inside an entry.
     // Brackets nested deeper than lists of lists of lists are refused
     // before any level is read.
     size_t depth = 0, deepest = 0;

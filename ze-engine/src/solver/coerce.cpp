@@ -902,10 +902,9 @@ CoerceAnswer counted_vector(const InputSpec& spec, std::vector<double> out) {
 
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
-        // What draws nothing is passed over; a control character refuses the
-        // entry that holds it, as the entry is read.
-        if (has_silent_chars(v.as_text()))
-            return coerce_vector(spec, InputValue::text(without_silent_chars(v.as_text())));
+        // What draws nothing is a blank beside a separator and passed over
+        // inside an entry (the list grammar's rule); a control character
+        // refuses the entry that holds it, as the entry is read.
         // A text is counted before it is split, as a JSON list is: a pasted
         // flood of millions of entries costs one pass, and a bad entry
         // further on does not decide the message.
@@ -942,6 +941,27 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     std::vector<double> out;
     out.reserve(entries->size());
     for (const InputValue& e : *entries) {
+        // A text entry is one number written as a text list writes one, read
+        // by the same grammar: ["3’479", "12"] is 3479 and 12.
+        if (e.kind() == InputValue::Kind::Text) {
+            InputSpec one = spec;
+            one.min_length.reset();
+            one.max_length.reset();
+            const CoerceAnswer read = coerce_vector(one, e);
+            if (!read.value) return read;
+            const std::vector<double>& got = read.value->as_vector();
+            if (got.empty()) {
+                const std::string refusal = append_entry(spec, e, out);
+                if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
+                continue;
+            }
+            if (got.size() != 1)
+                return CoerceAnswer::refuse(who_prefix(spec) + "the entry " + quoted_for_message(e.as_text()) +
+                                            " holds " + std::to_string(got.size()) +
+                                            " numbers; give one number in each entry, as in [\"12\", \"18\"]");
+            out.push_back(got[0]);
+            continue;
+        }
         const std::string refusal = append_entry(spec, e, out);
         if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
     }

@@ -625,7 +625,9 @@ NameShape name_shape(std::string_view name) {
 //     word and every name of theirs is letters and stops, all words or with
 //     a stop ("1 2, 2 3, et cetera", "A B, B C, no more", "A-B, B-C, et
 //     al."), or they are written with the other form and name a word
-//     ("1-2, 2-3, I think");
+//     ("1-2, 2-3, I think"), or every name of theirs is letters, one a
+//     word of three letters or more, where those edges name nothing longer
+//     than two letters ("A-B, B-AB, AB-A, many thanks");
 //   - or, written with a blank as those edges are, their names carry a
 //     stop after a letter that no name of those edges carries ("A B, B C,
 //     z. B.", "A B, B C, \u0438 \u0442.\u0434.").
@@ -686,7 +688,20 @@ public:
             first.emplace(name_at(k, 1), k);
         }
         const auto shape_bit = [](NameShape s) { return 1u << static_cast<int>(s); };
-        for (const auto& [k, writings_before] : starts) {
+        // The most letters a name of the edges before k holds, for each k
+        // that starts: a list of names of one or two letters ("A-B, B-AB")
+        // followed by words of three letters or more ("many thanks").
+        std::vector<size_t> longest_before(starts.size(), 0);
+        {
+            size_t longest = 0, j = 0;
+            for (size_t s = 0; s < starts.size(); ++s) {
+                for (; j < starts[s].first; ++j)
+                    for (const int side : {0, 1}) longest = std::max(longest, name_letters(name_at(j, side)).letters);
+                longest_before[s] = longest;
+            }
+        }
+        for (size_t s = 0; s < starts.size(); ++s) {
+            const auto& [k, writings_before] = starts[s];
             // The shapes of the names before k, and the forms of their edges.
             uint32_t shapes = 0;
             for (size_t w = 0; w < 32; ++w)
@@ -695,6 +710,7 @@ public:
             const bool blank_before = (writings_before & 0xFFFFu) != 0;
             bool names_a_vertex = false, stop_in_other_form = false, letters_only = true, all_words = true,
                  with_stop = false, all_other_form = true, any_word = false;
+            size_t longest_after = 0;
             for (size_t j = k; j < n; ++j) {
                 const bool other_form = writings_[j] >= 16 ? !marked_before : !blank_before;
                 all_other_form = all_other_form && other_form;
@@ -709,12 +725,14 @@ public:
                     all_words = all_words && shape == NameShape::Word;
                     any_word = any_word || shape == NameShape::Word;
                     with_stop = with_stop || l.stop;
+                    longest_after = std::max(longest_after, l.letters);
                 }
             }
             if (stopped && *stopped <= k) return stopped;
             if (stop_in_other_form) return k;
             if (!names_a_vertex && (((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) ||
-                                    (all_other_form && any_word)))
+                                    (all_other_form && any_word) ||
+                                    (longest_before[s] <= 2 && letters_only && longest_after >= 3)))
                 return k;
         }
         return stopped;
@@ -1741,8 +1759,11 @@ std::optional<NameFault> name_fault(std::string_view name) {
         if (is_silent_char(c)) continue;
         const bool first = k == shown;
         if (is_name_letter_or_digit(c) || (!first && is_combining_mark(c))) {
-            if (c < 0x80) continue;
-            const std::vector<int32_t> own = name_scripts(c);
+            // An ASCII letter is Latin ("Dα" mixes two scripts); digits
+            // and "_" are of every script.
+            const bool ascii_letter = c < 0x80 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+            if (c < 0x80 && !ascii_letter) continue;
+            const std::vector<int32_t> own = ascii_letter ? std::vector<int32_t>{USCRIPT_LATIN} : name_scripts(c);
             if (own.empty()) continue;
             if (!scripted) {
                 scripts = own;
@@ -2059,7 +2080,157 @@ struct ListMarks {
     std::string refusal;
 };
 
-ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text, const TextBytes& bytes) {
+// A phrase as it is compared with the phrases that say a list goes on:
+// in NFC, case folded, what draws nothing dropped, each run of blanks and
+// dashes one space, and no blank after a full stop, so "Et-Cetera",
+// "et  cetera", "u. a." and "u.a." are each written one way.
+std::string continuation_key(std::string_view phrase) {
+    const std::string text = nfc_text(phrase);
+    std::string out;
+    bool gap = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        if (is_silent_char(c)) continue;
+        const bool dash = c == '-' || (c >= 0x80 && c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_DASH_PUNCTUATION);
+        if (is_white_space_char(c) || dash) {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty() && out.back() != '.') out += ' ';
+        gap = false;
+        out += utf8_char(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
+    }
+    return out;
+}
+
+// Whether an entry of an edge list is a phrase that says the list goes on,
+// in a language students write: "et cetera", "and so on", "and more",
+// "+ more", "usw.", "u. a.", "\u0438 \u0442.\u0434.", "\u0438 \u0434\u0440.",
+// "y m\u00e1s", "y otros", "e altri", "ecc.", "\u7b49", "\u306a\u3069", ...
+// Written with blanks, dashes or stops as students write them, in any case.
+bool says_list_goes_on(std::string_view entry) {
+    static const std::unordered_set<std::string> kPhrases = [] {
+        static constexpr std::string_view kWritten[] = {
+            // English and Latin
+            "etc", "etc.", "etc etc", "etc. etc.", "et cetera", "etcetera", "et caetera", "et al", "et al.", "&c",
+            "&c.", "and so on", "and so forth", "and so on and so forth", "so on", "and more", "and many more",
+            "& more", "+ more", "+more", "and others", "and the rest", "and the like", "and such",
+            // German
+            "usw", "usw.", "u.s.w.", "u.a.", "u.\u00e4.", "und so weiter", "und mehr", "und andere", "etc. pp.",
+            // Russian and Ukrainian
+            "\u0438 \u0442.\u0434.", "\u0438 \u0442.\u0434", "\u0438 \u0442 \u0434", "\u0438 \u0442.\u043f.",
+            "\u0438 \u0442.\u043f", "\u0438 \u0434\u0440.", "\u0438 \u0434\u0440", "\u0438 \u043f\u0440.",
+            "\u0438 \u043f\u0440", "\u0438 \u0442\u0430\u043a \u0434\u0430\u043b\u0435\u0435",
+            "\u0438 \u043f\u0440\u043e\u0447\u0435\u0435", "\u0438 \u0434\u0440\u0443\u0433\u0438\u0435",
+            "\u0456 \u0442.\u0434.", "\u0456 \u0442.\u043f.", "\u0442\u0430 \u0456\u043d.", "\u0456 \u0456\u043d.",
+            "\u0442\u043e\u0449\u043e",
+            // Spanish, Catalan
+            "y m\u00e1s", "y mas", "y otros", "y otras", "y as\u00ed", "y asi", "y as\u00ed sucesivamente",
+            "y dem\u00e1s", "i aix\u00ed successivament", "i altres",
+            // Italian
+            "e altri", "e altre", "ecc", "ecc.", "eccetera", "e cos\u00ec via", "e cosi via",
+            // French
+            "et ainsi de suite", "et autres", "et plus",
+            // Portuguese
+            "e outros", "e outras", "e mais", "e assim por diante", "e assim sucessivamente",
+            // Dutch
+            "enz", "enz.", "en zo verder", "e.d.", "en meer",
+            // Polish, Czech
+            "itd", "itd.", "itp", "itp.", "i tak dalej", "i inne", "atd", "atd.", "a dal\u0161\u00ed", "apod.",
+            // Swedish, Norwegian, Danish, Finnish, Hungarian
+            "osv", "osv.", "o.s.v.", "och s\u00e5 vidare", "og s\u00e5 videre", "m.fl.", "jne", "jne.", "ym.",
+            "ja niin edelleen", "stb", "stb.", "\u00e9s \u00edgy tov\u00e1bb",
+            // Turkish, Romanian
+            "vb", "vb.", "vs", "vs.", "ve saire", "ve benzeri", "\u0219i altele", "\u0219.a.",
+            "\u0219i a\u0219a mai departe",
+            // Greek
+            "\u03ba\u03bb\u03c0", "\u03ba\u03bb\u03c0.", "\u03ba.\u03bb\u03c0.", "\u03ba.\u03bb.\u03c0.",
+            "\u03ba\u03b1\u03b9 \u03bb\u03bf\u03b9\u03c0\u03ac",
+            // Chinese, Japanese, Korean
+            "\u7b49", "\u7b49\u7b49", "\u4e4b\u7c7b", "\u4ec0\u4e48\u7684", "\u4ee5\u6b64\u7c7b\u63a8",
+            "\u4f9d\u6b64\u7c7b\u63a8", "\u306a\u3069", "\u7b49\u3005", "\u306a\u3069\u306a\u3069",
+            "\ub4f1", "\ub4f1\ub4f1", "\uae30\ud0c0",
+            // Arabic, Hebrew, Hindi
+            "\u0625\u0644\u062e", "\u0627\u0644\u062e", "\u0648\u063a\u064a\u0631\u0647\u0627",
+            "\u05d5\u05db\u05d5'", "\u05d5\u05db\u05d5\u05f3", "\u0906\u0926\u093f",
+            "\u0907\u0924\u094d\u092f\u093e\u0926\u093f",
+            // Indonesian, Malay, Vietnamese, Thai
+            "dll", "dll.", "dsb", "dsb.", "dan lain-lain", "dan sebagainya", "v.v.", "v\u00e2n v\u00e2n",
+            "\u0e2f\u0e25\u0e2f"};
+        std::unordered_set<std::string> out;
+        for (const std::string_view w : kWritten) out.insert(continuation_key(w));
+        return out;
+    }();
+    const std::string_view t = trim_white_space(entry);
+    if (t.empty() || t.size() > 64) return false;
+    return kPhrases.contains(continuation_key(t));
+}
+
+// The marks glued to a list's last name that say the list goes on, as
+// Chinese and Japanese write them: "5-1\u7b49", "D\u306a\u3069".
+constexpr std::string_view kGluedMoreMarks[] = {"\u7b49\u7b49", "\u7b49\u3005", "\u7b49", "\u306a\u3069",
+                                                "\u4e4b\u7c7b", "\u4ec0\u4e48\u7684"};
+
+bool is_word_boundary_char(char32_t c);
+
+// The refusal of a list whose end says it goes on, or empty: its last
+// entries are phrases of says_list_goes_on ("1 2, 2 3, y m\u00e1s"), or its
+// last name ends in a mark of kGluedMoreMarks that no other name of the
+// list ends in ("1-2, 2-3\u7b49"). `end` is the list without the
+// brackets, quotes, blanks and separators after its last entry.
+std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string_view text,
+                            std::string_view end) {
+    // The entries at the end, as typed, while each is such a phrase.
+    size_t from = end.size();
+    size_t words_from = std::string_view::npos;
+    while (from > 0) {
+        size_t start = from;
+        while (start > 0) {
+            const size_t previous = start - last_utf8_size(end.substr(0, start));
+            size_t next = previous;
+            if (is_edge_separator(next_utf8_char(end, next))) break;
+            start = previous;
+        }
+        std::string_view entry = end.substr(start, from - start);
+        // The list's opening bracket before a lone phrase: "[etc.]".
+        if (start == 0)
+            while (!entry.empty() && (entry[0] == '[' || entry[0] == '(' || entry[0] == '{')) entry.remove_prefix(1);
+        if (!says_list_goes_on(entry)) break;
+        words_from = start;
+        if (start == 0) break;
+        from = start - last_utf8_size(end.substr(0, start));
+    }
+    // Words alone are no list of edges: the grammar refuses them as it reads them.
+    if (words_from != std::string_view::npos && words_from > 0)
+        return words_after_refusal(spec, notation, std::string(trim_white_space(end.substr(words_from))));
+    for (const std::string_view mark : kGluedMoreMarks) {
+        if (!end.ends_with(mark) || end.size() == mark.size()) continue;
+        const size_t at = end.size() - mark.size();
+        size_t name_start = at;
+        while (name_start > 0) {
+            const size_t previous = name_start - last_utf8_size(end.substr(0, name_start));
+            size_t next = previous;
+            if (is_word_boundary_char(next_utf8_char(end, next))) break;
+            name_start = previous;
+        }
+        if (name_start == at) break;  // the mark alone is an entry of its own
+        // A list whose names end in the mark elsewhere writes it as theirs.
+        bool carried = false;
+        for (size_t k = text.find(mark); k != std::string_view::npos && !carried; k = text.find(mark, k + 1)) {
+            if (text.data() + k == end.data() + at) continue;
+            size_t after = k + mark.size();
+            carried = after == text.size() || is_word_boundary_char(next_utf8_char(text, after));
+        }
+        if (carried) break;
+        return who_prefix(spec) + "cannot read the name " + quoted_for_message(end.substr(name_start)) + ": " +
+               quoted_for_message(mark) + " says the list goes on; write every edge of the graph as " +
+               std::string(notation.forms) + ", and nothing after them";
+    }
+    return {};
+}
+
+ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text, const TextBytes& bytes,
+                               const EdgeNotation& notation) {
     ListMarks out;
     // What the list ends with, past closing brackets, quotes and separators.
     std::string_view end = text;
@@ -2101,6 +2272,10 @@ ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text, cons
         out.refusal = who_prefix(spec) + "cannot read the end of the list " +
                       quoted_for_message(trim_white_space(end.substr(from))) + ": " + quoted_for_message(mark) +
                       " says the list goes on; write every edge of the graph, as in '1-2, 2-3, 3-1'";
+        return out;
+    }
+    if (std::string refusal = goes_on_refusal(spec, notation, text, end); !refusal.empty()) {
+        out.refusal = std::move(refusal);
         return out;
     }
     // Without a quotation mark or a final mark nothing is taken off, and
@@ -2152,7 +2327,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // The bytes of the text as typed; what is read below is it, or it with
     // some bytes blanked out or taken off.
     const TextBytes bytes = text_bytes(text);
-    ListMarks marks = take_off_list_marks(spec, text, bytes);
+    ListMarks marks = take_off_list_marks(spec, text, bytes, notation);
     if (!marks.refusal.empty()) {
         out.refusal = std::move(marks.refusal);
         return out;

@@ -156,6 +156,24 @@ std::string_view bracketed_before_stop(std::string_view text) {
     return inside_brackets(list) ? list : std::string_view();
 }
 
+// Whether a character separates the pieces of a list: a comma, a
+// semicolon or a blank.
+bool separates_pieces(char32_t c) { return c == ',' || c == ';' || is_white_space_char(c); }
+
+// Whether the characters that draw nothing from `i` on run up to a
+// separator or the end: then they stand beside it, and are a blank.
+bool silent_before_separator(std::string_view body, size_t i) {
+    while (i < body.size()) {
+        const char32_t c = next_utf8_char(body, i);
+        if (separates_pieces(c)) return true;
+        if (!is_silent_char(c)) return false;
+    }
+    return true;
+}
+
+// What draws nothing beside a separator is a blank, as in an edge list
+// ("3, 2, 2,\u200b1" writes ", " before its last entry); inside an entry
+// it is the entry's, for the number reading to pass over ("1\u20630").
 Layout layout_of(std::string_view text) {
     Layout l;
     l.body = list_body(text);
@@ -164,7 +182,11 @@ Layout layout_of(std::string_view text) {
     for (size_t i = 0; i < body.size();) {
         const size_t at = i;
         const char32_t c = next_utf8_char(body, i);
-        if (c == ',' || c == ';' || is_white_space_char(c)) {
+        // (Before the first piece only a run that ends at a separator or the
+        // end: "\u200b" alone is an empty list, "\u200b1" the entry 1.)
+        const bool silent_blank = c >= 0x80 && is_silent_char(c) &&
+                                  ((piece_start == kNone && !l.pieces.empty()) || silent_before_separator(body, at));
+        if (separates_pieces(c) || silent_blank) {
             if (piece_start != kNone) {
                 l.pieces.push_back(body.substr(piece_start, at - piece_start));
                 piece_start = kNone;
@@ -963,12 +985,14 @@ std::string one_meaning_of_stops(std::span<const std::string_view> written, std:
     }
     for (size_t k = 0; k < written.size(); ++k) {
         if (read[k].find('.') == std::string::npos) continue;
-        // One stop between a head of one to three digits and three digits.
+        // One stop between a head of one to three digits and three digits,
+        // in the entry as read: a sign set apart is closed up ("+ 1.500").
         const std::string_view w = written[k];
-        const size_t point = w.find('.');
-        std::string regrouped(w.substr(0, point));
-        regrouped += w.substr(point + 1);
-        if (may_group_by_stop(w)) {
+        const std::string r = read[k];
+        const size_t point = r.find('.');
+        std::string regrouped = r.substr(0, point);
+        regrouped += r.substr(point + 1);
+        if (may_group_by_stop(r)) {
             read[k] = std::move(regrouped);
             continue;
         }
@@ -1136,9 +1160,18 @@ size_t first_unwritten_in_number(std::string_view text) {
 
 std::string empty_entry_refusal(std::string_view body, std::string_view name, std::string_view noun) {
     const auto is_separator = [](char c) { return c == ',' || c == ';'; };
+    // What draws nothing beside a separator is a blank there.
     const auto blank_at = [&](size_t i) {
         size_t k = i;
-        return is_white_space_char(next_utf8_char(body, k));
+        const char32_t c = next_utf8_char(body, k);
+        return is_white_space_char(c) || is_silent_char(c);
+    };
+    const auto only_blanks = [&](size_t end) {
+        for (size_t i = 0; i < end;) {
+            if (!blank_at(i)) return false;
+            next_utf8_char(body, i);
+        }
+        return true;
     };
     const std::string advice = "; write every " + std::string(noun) + ", with one separator between two " +
                                (noun == "entry" ? std::string("entries") : std::string(noun) + "s");
@@ -1159,7 +1192,7 @@ std::string empty_entry_refusal(std::string_view body, std::string_view name, st
         }
         const char c = body[i];
         if (is_separator(c)) {
-            if (last == kNone && trim_white_space(body.substr(0, i)).empty())
+            if (last == kNone && only_blanks(i))
                 return std::string(name) + ": the list starts with " + mark(c) + ", with no " + std::string(noun) +
                        " before it" + advice;
             if (last != kNone)
@@ -1218,19 +1251,40 @@ std::optional<std::string> with_joiner_as_separator(std::string_view text) {
             if ((w[k] | 0x20) != word[k]) return false;
         return true;
     };
-    // A space, a tab or a line break: "84 and\n36" writes the joiner too.
-    const auto ascii_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    // A blank of any kind, or a line break: "84 and\n36" and "84\u00a0and\u00a0
+    // 36" write the joiner too. What draws nothing beside a blank is one.
+    const auto blank_before = [&](size_t i) {
+        while (i > 0) {
+            size_t start = i - 1;
+            while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+            size_t next = start;
+            const char32_t c = next_utf8_char(text, next);
+            if (is_white_space_char(c)) return true;
+            if (!is_silent_char(c)) return false;
+            i = start;
+        }
+        return false;
+    };
+    const auto blank_after = [&](size_t i) {
+        while (i < text.size()) {
+            const char32_t c = next_utf8_char(text, i);
+            if (is_white_space_char(c)) return true;
+            if (!is_silent_char(c)) return false;
+        }
+        return false;
+    };
     // The last word of letters with blanks around it.
     size_t at = std::string_view::npos, size = 0;
     for (size_t i = 0; i < text.size();) {
-        if (!((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z') || (i > 0 && !ascii_blank(text[i - 1]))) {
+        if (!letter(text[i]) || (i > 0 && !blank_before(i))) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < text.size() && (text[end] | 0x20) >= 'a' && (text[end] | 0x20) <= 'z') ++end;
+        while (end < text.size() && letter(text[end])) ++end;
         const std::string_view w = text.substr(i, end - i);
-        if (end < text.size() && ascii_blank(text[end]) && (lower_is(w, "and") || lower_is(w, "or"))) {
+        if (blank_after(end) && (lower_is(w, "and") || lower_is(w, "or"))) {
             if (at != std::string_view::npos) return std::nullopt;  // two joiners
             at = i;
             size = w.size();
@@ -1239,7 +1293,15 @@ std::optional<std::string> with_joiner_as_separator(std::string_view text) {
     }
     if (at == std::string_view::npos) return std::nullopt;
     const std::string_view before = text.substr(0, at), after = text.substr(at + size);
-    if (trim_white_space(after).find_first_of(",;\n\r") != std::string_view::npos) return std::nullopt;
+    // Nothing after the joiner separates entries: a comma there only joins
+    // digit groups, between a digit and three digits ("84 and 3,000").
+    const std::string_view last = trim_white_space(after);
+    for (size_t k = last.find_first_of(",;\n\r"); k != std::string_view::npos; k = last.find_first_of(",;\n\r", k + 1)) {
+        const bool group_comma = last[k] == ',' && k > 0 && is_digit_byte(last[k - 1]) && k + 3 < last.size() &&
+                                 is_three_digits(last.substr(k + 1, 3)) &&
+                                 (k + 4 == last.size() || !is_digit_byte(last[k + 4]));
+        if (!group_comma) return std::nullopt;
+    }
     std::string_view head = trim_white_space(before);
     if (head.ends_with(',')) head.remove_suffix(1);
     head = trim_white_space(head);

@@ -727,6 +727,49 @@ int superscript_digit(char32_t c) {
     }
 }
 
+std::string with_superscript_powers(std::string_view text) {
+    const std::u32string c = decode_utf8(text);
+    // What may stand beside a power: a blank, a separator, a bracket or the end.
+    const auto apart = [&](size_t k) {
+        if (k >= c.size()) return true;
+        const char32_t x = c[k];
+        return is_white_space_char(x) || x == ',' || x == ';' || x == '(' || x == ')' || x == '[' || x == ']' ||
+               x == '{' || x == '}';
+    };
+    std::u32string out;
+    bool changed = false;
+    for (size_t k = 0; k < c.size();) {
+        // A comma right before the digits may join digit groups ("1,000\u00b2").
+        if (!is_digit(c[k]) || (k > 0 && (!apart(k - 1) || c[k - 1] == ','))) {
+            out += c[k++];
+            continue;
+        }
+        size_t end = k;
+        while (end < c.size() && is_digit(c[end])) ++end;
+        size_t power_end = end;
+        while (power_end < c.size() && superscript_digit(c[power_end]) >= 0) ++power_end;
+        std::optional<int64_t> value;
+        // Digits after a blank after digits may be a digit group ("1 000\u00b2"),
+        // and digits led by a zero are one ("000\u00b2").
+        size_t blank = k;
+        while (blank > 0 && is_white_space_char(c[blank - 1])) --blank;
+        const bool group = (blank < k && blank > 0 && is_digit(c[blank - 1])) || (c[k] == '0' && end > k + 1);
+        if (power_end > end && apart(power_end) && !group) {
+            std::string digits;
+            for (size_t j = k; j < end; ++j) digits += static_cast<char>(c[j]);
+            value = exact_power(digits, c.substr(end, power_end - end));
+        }
+        if (value) {
+            for (const char d : std::to_string(*value)) out += static_cast<char32_t>(d);
+            changed = true;
+        } else {
+            out.append(c, k, power_end - k);
+        }
+        k = power_end;
+    }
+    return changed ? encode_utf8(out) : std::string(text);
+}
+
 bool is_numeral_char(char32_t c) {
     if (c < 0x80) return is_digit(c);
     const int8_t t = u_charType(static_cast<UChar32>(c));

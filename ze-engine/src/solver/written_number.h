@@ -135,6 +135,14 @@ std::optional<std::string> digit_text_doubt(std::string_view text);
 bool is_decimal_text(std::string_view text);
 // The value of a superscript digit ("\u00b2" is 2), or -1.
 int superscript_digit(char32_t c);
+// A list's text with each power written in superscript digits after a
+// whole number's digits written as its value, where a double holds it
+// exactly, as the question reader reads a power in every number place:
+//     "84 and 3\u2076" -> "84 and 729"     "10\u2076, 5" -> "1000000, 5"
+// Digits glued to a letter, a mark or a group mark before them ("x2\u00b2",
+// "1,000\u00b2", "-3\u00b2") or to a character after the superscript
+// digits ("3\u00b2x") are left as typed, for the field to read or refuse.
+std::string with_superscript_powers(std::string_view text);
 // A digit of any script, a letter number or another numeral ("\u00bd").
 bool is_numeral_char(char32_t c);
 // A dash or plus of another form than the keyboard's "-" and "+" (any dash

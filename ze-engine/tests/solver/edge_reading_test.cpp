@@ -58,8 +58,10 @@ TEST(EdgeReading, StrictRulesRefuseWhatThePlainReadingReads) {
          "edges: 'A-B' is written with a dash, where this question reads directed edges written 'A->B'", false},
         {"A'-B, B-C, C-A'", false, "A'-B B-C C-A'",
          "edges: the vertex 'A'' holds '''; a vertex name here is letters, digits and '_'", true},
-        {"A-B, B-C, C-A\u03b2", false, "A-B B-C C-A\u03b2",
-         "edges: the vertex 'A\u03b2' mixes letters of several alphabets; write it in one", false},
+        // Kana and Han are one script to the grammar's names, two alphabets
+        // to the question's.
+        {"A-B, B-C, C-\u3042\u5b57", false, "A-B B-C C-\u3042\u5b57",
+         "edges: the vertex '\u3042\u5b57' mixes letters of several alphabets; write it in one", false},
         {"1-2, 2-3, 3-1, 1-A", false, "1-2 2-3 3-1 1-A",
          "edges: '1-A' names its vertices unlike '1-2', so it may be no edge: write every vertex name alike", false},
         // What the plain reading takes as the list's punctuation is no part
@@ -98,6 +100,12 @@ TEST(EdgeReading, StrictRulesRefuseWhatThePlainReadingReads) {
     const EdgeTextReading refused = read_edge_text(edge_input_spec(), "1-2, 2-3, et cetera", EdgeReading{.strict = true});
     EXPECT_FALSE(refused.read);
     EXPECT_EQ(reading_text(refused.answer), read("1-2, 2-3, et cetera", false));
+    // A name of Latin and Greek letters is no name of the grammar (an ASCII
+    // letter is Latin), in both readings.
+    const EdgeTextReading scripts = read_edge_text(edge_input_spec(), "A-B, B-C, C-A\u03b2", EdgeReading{.strict = true});
+    EXPECT_FALSE(scripts.read);
+    EXPECT_EQ(reading_text(scripts.answer), read("A-B, B-C, C-A\u03b2", false));
+    EXPECT_NE(reading_text(scripts.answer).find("beside letters of another script"), std::string::npos);
 }
 
 // Every white space character beside the mark: on both sides the strict

@@ -258,5 +258,28 @@ TEST(WrittenNumber, DigitTextDoubts) {
     EXPECT_GT(marks, 8000u);
 }
 
+// A power in superscript digits after a whole number's digits is its
+// value in a list's text, as in every number place of a question; digits
+// glued to a letter, a sign or a group mark, or a power glued to what
+// follows, are left as typed for the field to read or refuse.
+TEST(WrittenNumber, SuperscriptPowersInAList) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"84 and 3\u2076", "84 and 729"},
+        {"10\u2076, 5", "1000000, 5"},
+        {"[2\u00b3; 3\u00b2]", "[8; 9]"},
+        {"2\u2070", "1"},
+        // Left as typed.
+        {"x2\u00b2, 3", "x2\u00b2, 3"},
+        {"-3\u00b2, 4", "-3\u00b2, 4"},
+        {"1,000\u00b2", "1,000\u00b2"},
+        {"84,3\u2076", "84,3\u2076"},
+        {"1 000\u00b2", "1 000\u00b2"},
+        {"84 3\u2076", "84 3\u2076"},
+        {"3\u00b2x", "3\u00b2x"},
+        {"2\u2076\u2074", "2\u2076\u2074"},  // 2^64 is beyond a double's exact whole numbers
+        {"84, 36", "84, 36"},
+    };
+    for (const auto& [text, want] : rows) EXPECT_EQ(with_superscript_powers(text), want) << text;
+}
 }  // namespace
 }  // namespace ze
