@@ -73,10 +73,11 @@ TEST(BracketLists, Reproducers) {
         {"Compute $\\gcd(274,328)$.", "gcd_lcm", "{}", "NEEDS_INPUT",
          "the list: cannot tell whether '274,328' is one number or a list"},
         // A run of bare numbers in a free wording is read by the same
-        // grammar, from its text as typed. Before: [12, 18, 30], the run's
-        // numbers taken from the tokens, which pass over what draws nothing.
-        {"greatest common divisor of the numbers 12,\u200b18, 30", "gcd_lcm", "{}", "NEEDS_INPUT",
-         "the list: cannot read '12,18'"},
+        // grammar, from its text as typed, where what draws nothing beside a
+        // separator is a blank: "12,\u200b18, 30" writes ", " between every
+        // two entries, as the form reads it.
+        {"greatest common divisor of the numbers 12,\u200b18, 30", "gcd_lcm", R"({"numbers":[12,18,30]})",
+         "NEEDS_INPUT", "this wording is not one it reads"},
         {"greatest common divisor of the numbers 12, 18 and 30", "gcd_lcm", R"({"numbers":[12,18,30]})",
          "NEEDS_INPUT", "this wording is not one it reads"},
         // Guard rows.

@@ -193,7 +193,7 @@ TEST(EdgeLists, TheStrictRulesWithholdOnlyWhatTheFormReads) {
         {"A-B, B- C, C-A", "edges: 'B- C' has a blank after the '-' and none before it"},
         {"A->B, B->C, C->A", "edges: 'A->B' is written with an arrow, where this question reads undirected edges"},
         {"A'-B, B-C, C-A'", "edges: the vertex 'A'' holds '''; a vertex name here is letters, digits and '_'"},
-        {"A-B, B-C, C-A\u03b2", "edges: the vertex 'A\u03b2' mixes letters of several alphabets; write it in one"},
+        {"A-B, B-C, C-\u3042\u5b57", "mixes letters of several alphabets; write it in one"},
         {"1-2, 2-3, 3-1, 1-A", "edges: '1-A' names its vertices unlike '1-2', so it may be no edge"},
         {"'A-B', 'B-C', 'C-A'", "holds ''', which the value read there does not write"},
         {"A-B, B-C, C-A", ""},

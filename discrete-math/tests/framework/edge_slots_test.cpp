@@ -107,7 +107,7 @@ TEST(EdgeSlots, Reproducers) {
          R"({"edges":[["A","x1"],["x1","B"],["B","A"]]})", "SOLVED", ""},
         // A look-alike letter of another alphabet makes no other name.
         {"Find the bridges of the graph with edges \u0391lice-bob, bob-carol.", "bridges", "{}", "NEEDS_INPUT",
-         "mixes letters of several alphabets"},
+         "beside letters of another script"},
         // An edge is written with the mark its documented question uses.
         // Before: has_cycle true, read as undirected edges.
         {"Does the graph with edges Z->Q, N->Z, N->Q contain a cycle?", "cycle_rank", "{}", "NEEDS_INPUT",

@@ -84,7 +84,8 @@ TEST(ListsHoldEntries, Reproducers) {
         // "'3’479' is not a number".
         {"gcd_lcm", R"({"numbers":["3’479", "12"]})", "SOLVED", "", "lcm=41748"},
         {"gcd_lcm", R"({"numbers":["1 000", "12"]})", "SOLVED", "", "lcm=3000"},
-        {"gcd_lcm", R"({"numbers":["12, 18", "30"]})", "INVALID_INPUT", "holds 2 numbers", ""},
+        {"gcd_lcm", R"({"numbers":["1,234", "18"]})", "SOLVED", "", "gcd=2"},
+        {"gcd_lcm", R"({"numbers":["12, 18", "30"]})", "INVALID_INPUT", "'12, 18' is not a number", ""},
         // Guard rows: read as before.
         {"connected_components", R"({"edges":"1 2, 2 3, 3 1, 3 4"})", "SOLVED", "", ""},
         {"connected_components", R"({"edges":"Alice-Bob, Bob-Carol, Dave-Eve"})", "SOLVED", "", ""},
@@ -122,7 +123,11 @@ TEST(ListsHoldEntries, ReaderReproducers) {
          "differ only in"},
         {"Is the graph with edges 1 - 2\u20600\n20 - 3\n3 - 1\n3 - 4 bipartite?", kWithheld, "bipartite", "",
          "differ only in"},
-        {"Is the graph with edges \u201c1 2, 1 30, 30 4, 3\u200c0 5\u201d a tree?", kWithheld, "is_tree", "", ""},
+        {"Is the graph with edges 1 \u2013 4\u200d0\n4\u200d0 \u2013 3\n3 \u2013 1 bipartite?", kWithheld, "bipartite",
+         "!\"40\"", "the vertex '4\u200d0' holds"},
+        // The box was filled without the zero-width non-joiner, and solved.
+        {"Is the graph with edges \u201c1 2, 1 30, 30 4, 3\u200c0 5\u201d a tree?", kWithheld, "is_tree", "",
+         "differ only in"},
         // 4. The joiner between blanks of any kind, and what draws nothing
         // beside a separator. Before: "'and' is not a number"; "a comma with
         // no blank after it"; "'3⁶' is not a number".
@@ -151,6 +156,15 @@ TEST(ListsHoldEntries, ReaderReproducers) {
          "", ""},
     };
     for (const dm::ReadingRow& r : rows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
+    // A withheld list opens the form with its text as typed, every
+    // character. Before: "\u201c1 2, 1 30, 30 4, 30 5\u201d", which solves.
+    for (const std::string typed : {"\u201c1 2, 1 30, 30 4, 3\u200c0 5\u201d", "1 \u2013 4\u200d0\n4\u200d0 \u2013 3\n3 \u2013 1"}) {
+        const ze::json::Value out = ze::ask(dm::get_model(), "Is the graph with edges " + typed + " a tree?");
+        const ze::json::Value* inputs = out.find("inputs");
+        const ze::json::Value* edges = inputs != nullptr ? inputs->find("edges") : nullptr;
+        ASSERT_TRUE(edges != nullptr && edges->is_string()) << ze::json::write(out);
+        EXPECT_EQ(edges->as_string(), typed);
+    }
 }
 
 // ---------------------------------------------------------------------------

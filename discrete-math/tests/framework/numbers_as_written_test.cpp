@@ -111,8 +111,9 @@ TEST(NumbersAsWritten, Questions) {
          R"({"variables":3})", "NEEDS_INPUT", "'NaN' is not a finite number"},
 
         // A number token is read whole, with what is glued to it.
-        // A list is read by its field, which reads no superscript digits.
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", "{}", "NEEDS_INPUT", "numbers: '3\u2076' is not a number"},
+        // A power in superscript digits is its value in a list too, as in
+        // every number place of a question.
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "SOLVED", ""},
         {"Find the prime factorization of 2\u00B9\u2070.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
         {"How many partitions of 3\u2077 have exactly five parts?", "partitions_k", R"({"n":2187,"k":5})",
          "INVALID_INPUT", "n: must be at most 300, got 2187."},
@@ -323,8 +324,9 @@ TEST(NumbersAsWritten, Questions) {
         {"Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"How many partitions of 10 into exactly 3 parts are there?", "partitions_k", R"({"k":3,"n":10})", "SOLVED",
          ""},
-        // A list is read by its field, which reads no superscript digits.
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", "{}", "NEEDS_INPUT", "numbers: '3\u2076' is not a number"},
+        // A power in superscript digits is its value in a list too, as in
+        // every number place of a question.
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "SOLVED", ""},
         {"choose 3 from 10", "combinations", R"({"n":10,"k":3})", "NEEDS_INPUT", "!could not tell"},
         {"Solve x^2 \u2261 10 (mod 13).", "sqrt_mod", R"({"a":10,"p":13})", "SOLVED", ""},
         {"How many non-negative integer solutions does x1 + x2 + x3 = 10 have?", "stars_and_bars",

@@ -33,6 +33,7 @@
 #include "framework/reading_rows.h"
 #include "framework/slot_questions.h"
 #include "solver/coerce.h"
+#include "solver/written_number.h"
 #include "solver/list_text.h"
 
 namespace {
@@ -343,7 +344,10 @@ std::string disagreement(const Value& out, const std::string& key, const std::st
     const ze::InputSpec* spec = number_list_spec(key, input);
     if (spec == nullptr) return "";
     if (dm::member_text(out, "capability") != key) return "";
-    const ze::CoerceAnswer field = ze::coerce_input(*spec, ze::InputValue::text(text));
+    // The field reads the text after the one step a question takes first:
+    // a power in superscript digits is its value ("84 and 3\u2076").
+    const std::string powers = ze::with_superscript_powers(text);
+    const ze::CoerceAnswer field = ze::coerce_input(*spec, ze::InputValue::text(powers));
     const Value* inputs = out.find("inputs");
     const Value* read = inputs != nullptr && inputs->is_object() ? inputs->find(input) : nullptr;
     const bool answered = dm::member_text(out, "outcome") == "SOLVED";
@@ -355,7 +359,7 @@ std::string disagreement(const Value& out, const std::string& key, const std::st
     unbounded.min_length.reset();
     unbounded.max_length.reset();
     if (field.kind == ze::CoerceAnswer::Kind::Message &&
-        ze::coerce_input(unbounded, ze::InputValue::text(text)).kind != ze::CoerceAnswer::Kind::Message)
+        ze::coerce_input(unbounded, ze::InputValue::text(powers)).kind != ze::CoerceAnswer::Kind::Message)
         return answered ? "the field refuses (" + field.message + "), the reader answers" : "";
     // A list read whole that the field's bounds refuse is refused when it is
     // solved, with the field's message.

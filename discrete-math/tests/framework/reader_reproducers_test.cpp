@@ -190,7 +190,7 @@ const Row kRows[] = {
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A, \u2026?", "NEEDS_INPUT", "chromatic_number",
      "{}", "edges: cannot read the end of the list '\u2026': '\u2026' says the list goes on"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A, etc.?", "NEEDS_INPUT", "chromatic_number",
-     "{}", "edges: cannot read the edge 'etc'"},
+     "{}", "edges: 'etc' is not an edge: an edge list holds only edges"},
     {"Is the graph with edges A-B, B-C, C-A, ... bipartite?", "NEEDS_INPUT", "bipartite", "{}",
      "edges: cannot read the end of the list '...': '...' says the list goes on"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A and so on?", "NEEDS_INPUT",

@@ -78,6 +78,17 @@ void join_signs(std::vector<QuestionToken>& tokens) {
         if (joined.size() != 1 || joined.front().written == joined.front().text) joined.front().written.clear();
         joined.front().gap = sign.gap;
         joined.front().after_space = sign.after_space;
+        // The characters typed for both, where the question was read
+        // otherwise than typed ("\u2212\t1"): a slot hands its field what
+        // was typed.
+        if (joined.size() == 1 && (sign.retyped || number.retyped)) {
+            QuestionToken& t = joined.front();
+            t.retyped = true;
+            t.typed = (sign.retyped ? sign.typed : sign.text) +
+                      (number.retyped ? number.typed_gap + number.typed
+                                      : number.gap + (number.written.empty() ? number.text : number.written));
+            t.typed_gap = sign.retyped ? sign.typed_gap : sign.gap;
+        }
         for (QuestionToken& t : joined) out.push_back(std::move(t));
         ++i;
     }

@@ -218,11 +218,19 @@ SlotValue read_number_list(const FormInput& input, std::string_view joiner, cons
     if (list.entries.empty()) return field_refusal(input, text);
     // The strict reading cuts the list as the field's grammar does: each
     // entry keeps what was written where a JSON number can ("3.000...01"
-    // stays so), else it is the field's value for it ("1_234" is 1234).
+    // stays so), else it is the field's value for it ("1_234" is 1234),
+    // unless the reader's number rules doubt it ("1_0", "101_2": '_' groups
+    // no three digits), which withholds naming it.
     const bool field_read = field_values.size() == list.entries.size();
     json::Value out = json::Value::array();
     for (size_t k = 0; k < list.entries.size(); ++k) {
         std::optional<json::Value> x = entry_number(list.entries[k]);
+        if (!x) {
+            // number_doubt says only "is not a number" of a text it has no
+            // other doubt about.
+            const std::string doubt = number_doubt(list.entries[k]);
+            if (doubt != "'" + shown_in_message(list.entries[k]) + "' is not a number") return input.name + ": " + doubt;
+        }
         if (!x && field_read && std::isfinite(field_values[k])) {
             const double v = field_values[k];
             x = v == std::trunc(v) && std::fabs(v) <= 9007199254740992.0 ? json::Value::from_int(static_cast<int64_t>(v))

@@ -556,6 +556,13 @@ void read_bracketed_numbers(std::vector<QuestionToken>& t) {
         number.gap = t[i].gap;
         number.after_space = true;
         number.written = "(" + (t[i + 1].written.empty() ? t[i + 1].text : t[i + 1].written) + ")";
+        // The brackets are typed too, where the question was read otherwise
+        // than typed ("(\u2212253)").
+        if (number.retyped) {
+            number.typed = (t[i].retyped ? t[i].typed : t[i].text) + number.typed_gap + number.typed +
+                           (t[i + 2].retyped ? t[i + 2].typed_gap + t[i + 2].typed : t[i + 2].text);
+            number.typed_gap = t[i].retyped ? t[i].typed_gap : t[i].gap;
+        }
         out.push_back(std::move(number));
         i += 2;
     }

@@ -941,26 +941,15 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     std::vector<double> out;
     out.reserve(entries->size());
     for (const InputValue& e : *entries) {
-        // A text entry is one number written as a text list writes one, read
-        // by the same grammar: ["3’479", "12"] is 3479 and 12.
+        // A text entry is one number, its digit groups read as the list
+        // grammar reads an entry's: ["3\u2019479", "1,234"] is 3479 and 1234.
         if (e.kind() == InputValue::Kind::Text) {
-            InputSpec one = spec;
-            one.min_length.reset();
-            one.max_length.reset();
-            const CoerceAnswer read = coerce_vector(one, e);
-            if (!read.value) return read;
-            const std::vector<double>& got = read.value->as_vector();
-            if (got.empty()) {
-                const std::string refusal = append_entry(spec, e, out);
+            std::string read, clause;
+            if (number_as_entry(trim_white_space(e.as_text()), "entry", read, clause) && read != e.as_text()) {
+                const std::string refusal = append_entry(spec, InputValue::text(std::move(read)), out);
                 if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
                 continue;
             }
-            if (got.size() != 1)
-                return CoerceAnswer::refuse(who_prefix(spec) + "the entry " + quoted_for_message(e.as_text()) +
-                                            " holds " + std::to_string(got.size()) +
-                                            " numbers; give one number in each entry, as in [\"12\", \"18\"]");
-            out.push_back(got[0]);
-            continue;
         }
         const std::string refusal = append_entry(spec, e, out);
         if (!refusal.empty()) return CoerceAnswer::refuse(refusal);

@@ -461,12 +461,10 @@ TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
         {"vector", R"("   ")", "[]"},
         {"vector", R"([1, "2", true])", "!x: expected a number, got true"},
         {"vector", "5", "wrong form"},
-        // A text entry is read by the text list's grammar: "1,2" is two
-        // numbers, never one, and "3’479" a number in digit groups.
-        {"vector", R"(["1,2"])",
-         "!x: the entry '1,2' holds 2 numbers; give one number in each entry, as in [\"12\", \"18\"]"},
-        {"vector", R"(["3’479", "12", "1 000"])", "[3479.0,12.0,1000.0]"},
-        {"vector", R"(["x"])", "!x: 'x' is not a number"},
+        {"vector", R"(["1,2"])", "!x: '1,2' is not a number"},
+        // A text entry's digit groups are read as a text list's entry reads
+        // them.
+        {"vector", R"(["3’479", "1,234", "1 000", "12"])", "[3479.0,1234.0,1000.0,12.0]"},
         // An entry whose double is whole though its digits are not is refused;
         // any other fraction is the procedure's to judge.
         {"vector", R"("3, 3.00000000000000000001")",
