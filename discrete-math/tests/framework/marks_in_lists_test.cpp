@@ -136,9 +136,10 @@ TEST(MarksInLists, Questions) {
         {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",
          R"({"edges":"\"A-B\", \"B-C\", \"C-A\""})", "NEEDS_INPUT", ""},
         // A sign across a tab, as the form refuses it. Before: [-1, 2].
+        // The field reads the characters typed, and says so of them.
         {"Find the gcd of −\t1\t2", "gcd_lcm", needs_numbers, "NEEDS_INPUT",
          "numbers: cannot read '−\\u00091': a tab parts the sign '−' from its number; write the sign next to its "
-         "digits, as in '-1'"},
+         "digits, as in '−1'"},
         {"Find the gcd of −\t1 and 2", "gcd_lcm", needs_numbers, "NEEDS_INPUT", "a tab parts the sign"},
         // Guard rows: read as before.
         {"Find the gcd of − 1 and 2", "gcd_lcm", R"({"numbers":[-1,2]})", "INVALID_INPUT", ""},
