@@ -51,7 +51,8 @@ struct QuestionToken {
     // The characters typed for the token and for the gap before it, where
     // the reader read the question otherwise (a dash as "-", a curly quote
     // as a straight one, what draws nothing left out): then `retyped`. A
-    // token the reader joined from several keeps none.
+    // number joined from several tokens, a sign joined to its number and a
+    // number in brackets after a word keep those of all their tokens.
     bool retyped = false;
     std::string typed, typed_gap;
 };
