@@ -854,6 +854,58 @@ std::string power_of_ten_text(double x) {
     return significant_text(x, kMostDigits, true);
 }
 
+namespace {
+
+// The digits without their trailing zeros, which go into the exponent.
+std::pair<std::string, int64_t> without_trailing_zeros(std::string_view digits, int64_t exponent) {
+    std::string kept(digits);
+    while (kept.size() > 1 && kept.back() == '0') {
+        kept.pop_back();
+        ++exponent;
+    }
+    return {kept, exponent};
+}
+
+std::string mantissa_times_power(bool negative, const std::string& digits, int64_t lead) {
+    std::string out = negative ? "-" : "";
+    out += digits[0];
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    return out + " × " + power_of_ten(lead);
+}
+
+}  // namespace
+
+std::string exact_number_text(bool negative, std::string_view digits, int64_t exponent) {
+    if (digits.empty() || digits == "0") return "0";
+    const auto [kept, e] = without_trailing_zeros(digits, exponent);
+    // The place of the leading digit: 10^lead.
+    const int64_t lead = e + static_cast<int64_t>(kept.size()) - 1;
+    if (e >= 0) {
+        if (lead >= 15) return mantissa_times_power(negative, kept, lead);
+        std::string whole = kept + std::string(static_cast<size_t>(e), '0');
+        std::string out = negative ? "-" : "";
+        if (whole.size() <= 4) return out + whole;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0) out += kThinSpace;
+            out += whole[i];
+        }
+        return out;
+    }
+    if (lead < -4) return mantissa_times_power(negative, kept, lead);
+    std::string out = negative ? "-" : "";
+    if (lead < 0) return out + "0." + std::string(static_cast<size_t>(-lead - 1), '0') + kept;
+    const size_t int_len = static_cast<size_t>(lead) + 1;
+    return out + kept.substr(0, int_len) + "." + kept.substr(int_len);
+}
+
+std::string exact_power_text(bool negative, std::string_view digits, int64_t exponent) {
+    if (digits.empty() || digits == "0") return "0";
+    const auto [kept, e] = without_trailing_zeros(digits, exponent);
+    const int64_t lead = e + static_cast<int64_t>(kept.size()) - 1;
+    if (e < 0 || lead < 4) return exact_number_text(negative, digits, exponent);
+    return mantissa_times_power(negative, kept, lead);
+}
+
 std::vector<std::string> number_texts(const std::vector<double>& xs, int digits) {
     // Two different values that read the same: more digits. Ticks and range
     // ends are short lists; a long one keeps the plain texts.

@@ -194,6 +194,16 @@ std::string number_text(double x, int digits = 4);
 std::string power_of_ten_text(double x);
 // "10" and the exponent in superscript digits: 10⁻⁵, 10²³.
 std::string power_of_ten(int64_t e);
+// A number given exactly as its decimal digits (no leading zeros) times a
+// power of ten, written as number_text writes numbers but with every digit
+// it has, so that it reads as its value exactly: whole below 10¹⁵ in groups
+// of three, positional from 10⁻⁴ up, a mantissa and a power of ten beyond.
+//     "10605", 6      "1.0605 × 10¹⁰"         "878995865", 14   "8.78995865 × 10²²"
+//     "25", -2        "0.25"                  "1000000007", 0   "1 000 000 007"
+std::string exact_number_text(bool negative, std::string_view digits, int64_t exponent);
+// The same number, when whole and from 10⁴ up, as its mantissa and power of
+// ten as power_of_ten_text writes it ("2 × 10¹⁴"); else as exact_number_text.
+std::string exact_power_text(bool negative, std::string_view digits, int64_t exponent);
 // The texts of numbers shown side by side (the ticks of one axis, the ends
 // of a range), each as number_text writes it, with more significant digits,
 // up to 15, while two different values would read the same.
