@@ -139,8 +139,10 @@ std::vector<TickValue> tick_values(const PlotAxis& a) {
     }
     const double span = a.hi - a.lo;
     if (!(span > 0) || !std::isfinite(span)) return {shortest_value(a.whole ? std::round(a.lo) : a.lo)};
-    // The step: 1, 2 or 5 times a power of ten, about a fifth of the span.
+    // The step: 1, 2 or 5 times a power of ten, about a fifth of the span
+    // (none for a span too small for a fifth of it to be a double).
     const double raw = span / 5;
+    if (!(raw > 0)) return {shortest_value(a.whole ? std::round(a.lo) : a.lo)};
     int64_t p = static_cast<int64_t>(std::floor(std::log10(raw)));
     const double m = raw / std::pow(10.0, static_cast<double>(p));
     int64_t s = m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10;
@@ -593,7 +595,10 @@ YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_lab
     // one step under them are one and two steps, the shortest there are.
     if (ticks.size() > 2)
         if (std::optional<YAxisTexts> once = given_once(*y, {ticks[0], ticks[1]}, y_label)) return *once;
-    return done(ticks_as(ticks, texts), title);
+    // No form of the numbers fits beside the title: the axis shows none
+    // rather than numbers over the title or past the canvas (the answer
+    // line and the marker's label give the values).
+    return done({}, title);
 }
 
 namespace {

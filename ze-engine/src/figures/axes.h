@@ -113,7 +113,9 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
 // power of ten once and the ticks their mantissas ("nᵏ (× 10²³)", ticks
 // 9.9992 to 10), or a round number once, on a line of its own under the
 // label, and the ticks their distance from it ("The largest prime p < n"
-// over "(values above 2 147 483 580)", ticks 20 to 80).
+// over "(values above 2 147 483 580)", ticks 20 to 80), over every other
+// tick or the two lowest alone; where none of these fits, the axis shows
+// no numbers. Every number reads as its tick's value exactly.
 struct YAxisTexts {
     std::string title;
     std::vector<std::string> title_lines;

@@ -271,7 +271,7 @@ std::string tick_fault(const PlotAxis& a, const AxisTick& t, const std::optional
 TEST(AxisTicks, EveryLabelIsItsTicksValueExactly) {
     std::mt19937_64 rng(122);
     const auto unit = [&] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
-    const std::vector<std::string> labels = {"n", "The largest prime p < n", "Number of boxes needed", ""};
+    const std::vector<std::string> labels = {"n", "The largest prime p < n", "Number of boxes needed", "nᵏ", ""};
     const double digit = text_width("0", kTickSize, TextFace::Sans);
     size_t axes = 0, scaled = 0, based = 0, faults = 0;
     std::string report;

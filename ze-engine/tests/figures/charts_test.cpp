@@ -52,6 +52,8 @@ TEST(PlotAxes, Ticks) {
         {x_axis(0, 1), {0, 0.2, 0.4, 0.6000000000000001, 0.8, 1}},
         {x_axis(-1, 1), {-1, -0.5, 0, 0.5, 1}},
         {x_axis(3, 3), {3}},
+        // A span whose fifth is no double: the one tick at the low end.
+        {x_axis(0, 4.9e-324), {0}},
         {x_axis(1, 1000, true), {1, 10, 100, 1000}},
         {x_axis(1, 1e6, true), {1, 100, 10000, 1e6}},
         {x_axis(2, 8, true), {4}},
