@@ -95,8 +95,9 @@ inline std::vector<double> dot_places(const std::string& svg) {
 // tenth (its tick numbers on their row, at 298 or lower where the first
 // keeps clear of the y ticks, each under its grid line, whole or broken
 // around a label): linear over lo - 6 % to hi + 6 % of the range (a sweep's x axis)
-// where its tick numbers stand there, else logarithmic through two of
-// them where the others stand so too; none otherwise.
+// where its tick numbers stand there, else linear through its ticks (an
+// axis widened so that two long numbers stand apart), else logarithmic
+// through two of them where the others stand so too; none otherwise.
 inline std::optional<std::function<std::pair<double, double>(double)>> x_reader(const std::string& svg, double lo,
                                                                                  double hi) {
     static const std::regex tick(
@@ -111,7 +112,18 @@ inline std::optional<std::function<std::pair<double, double>(double)>> x_reader(
     for (const auto& [v, cx] : ticks) linear = linear && std::fabs(96.0 + (v - left) / per_px - cx) <= 0.3;
     if (linear)
         return [=](double cx) { return std::pair{left + (cx - 96.0) * per_px, 0.06 * per_px}; };
-    if (ticks.size() < 2 || !(ticks.front().first > 0) || !(ticks.back().first > ticks.front().first)) return std::nullopt;
+    if (ticks.size() < 2 || !(ticks.back().first > ticks.front().first)) return std::nullopt;
+    // An axis widened past lo - 6 % to hi + 6 % so that two long tick
+    // numbers stand apart: linear through its ticks, which stand less
+    // than a power of ten apart (a logarithmic axis's ticks are powers of
+    // ten).
+    const double v0 = ticks.front().first, c0 = ticks.front().second;
+    const double tick_per_px = (ticks.back().first - v0) / (ticks.back().second - c0);
+    bool through_ticks = !(v0 > 0) || ticks.back().first < 10 * v0;
+    for (const auto& [v, cx] : ticks) through_ticks = through_ticks && std::fabs(c0 + (v - v0) / tick_per_px - cx) <= 0.3;
+    if (through_ticks)
+        return [=](double cx) { return std::pair{v0 + (cx - c0) * tick_per_px, 0.06 * std::fabs(tick_per_px)}; };
+    if (!(ticks.front().first > 0)) return std::nullopt;
     const double l0 = std::log10(ticks.front().first), p0 = ticks.front().second;
     const double decade_px = (ticks.back().second - p0) / (std::log10(ticks.back().first) - l0);
     for (const auto& [v, cx] : ticks)

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/numtext.h"
+#include "exact/num.h"
 #include "figures/texts.h"
 #include "solver/coerce.h"
 
@@ -49,43 +50,134 @@ double axis_pixel(const PlotAxis& a, double v) {
     return a.pixel_lo + u * (a.pixel_hi - a.pixel_lo);
 }
 
-std::vector<double> nice_ticks(const PlotAxis& a) {
-    std::vector<double> ticks;
+namespace {
+
+BigInt power_of_ten_int(int64_t n) {
+    BigInt r;
+    mpz_ui_pow_ui(r.get_mpz_t(), 10, static_cast<unsigned long>(n));
+    return r;
+}
+
+Rational rational_of(const TickValue& t) {
+    if (t.exponent >= 0) return Rational(t.mantissa * power_of_ten_int(t.exponent));
+    return make_rational(t.mantissa, power_of_ten_int(-t.exponent));
+}
+
+// The shortest decimal that reads back as v (finite).
+TickValue shortest_value(double v) {
+    if (v == 0 || !std::isfinite(v)) return {};
+    const ShortestDigits d = shortest_digits(v);
+    TickValue t{BigInt(d.digits, 10), d.exponent - static_cast<int64_t>(d.digits.size()) + 1};
+    if (d.negative) t.mantissa = -t.mantissa;
+    return t;
+}
+
+// v (finite) rounded to `digits` significant digits.
+TickValue rounded_value(double v, int digits) {
+    if (v == 0 || !std::isfinite(v)) return {};
+    const std::string sci = scientific_text(std::fabs(v), static_cast<uint64_t>(digits - 1));
+    const size_t e_pos = sci.find('e');
+    std::string mantissa;
+    for (size_t i = 0; i < e_pos; ++i)
+        if (sci[i] != '.') mantissa += sci[i];
+    const int64_t e = std::atoll(sci.c_str() + e_pos + 1);
+    TickValue t{BigInt(mantissa, 10), e - static_cast<int64_t>(mantissa.size()) + 1};
+    if (v < 0) t.mantissa = -t.mantissa;
+    return t;
+}
+
+// a − b, exactly.
+TickValue difference(const TickValue& a, const TickValue& b) {
+    const int64_t e = std::min(a.exponent, b.exponent);
+    return {a.mantissa * power_of_ten_int(a.exponent - e) - b.mantissa * power_of_ten_int(b.exponent - e), e};
+}
+
+// The place of the leading digit of a value not 0: 10^lead_place.
+int64_t lead_place(const TickValue& t) {
+    return t.exponent + static_cast<int64_t>(bigint_decimal(abs(t.mantissa)).size()) - 1;
+}
+
+}  // namespace
+
+double tick_double(const TickValue& t) { return fraction_to_float(rational_of(t)); }
+
+std::string tick_text(const TickValue& t) {
+    return exact_number_text(t.mantissa < 0, bigint_decimal(abs(t.mantissa)), t.exponent);
+}
+
+double tick_pixel(const PlotAxis& a, const TickValue& t) {
+    if (a.log || !std::isfinite(a.lo) || !std::isfinite(a.hi) || !(a.hi != a.lo)) return axis_pixel(a, tick_double(t));
+    const Rational lo(a.lo), hi(a.hi);
+    const double u = fraction_to_float((rational_of(t) - lo) / (hi - lo));
+    return a.pixel_lo + u * (a.pixel_hi - a.pixel_lo);
+}
+
+std::vector<TickValue> tick_values(const PlotAxis& a) {
+    std::vector<TickValue> ticks;
+    if (!std::isfinite(a.lo) || !std::isfinite(a.hi)) return ticks;
     if (a.log) {
+        if (!(a.lo > 0) || !(a.hi > 0)) return ticks;
         // Whole values have no tick below 1.
         const int64_t e_lo = std::max<int64_t>(saturate_int32(std::ceil(std::log10(a.lo))), a.whole ? 0 : INT32_MIN);
         const int64_t e_hi = saturate_int32(std::floor(std::log10(a.hi)));
         if (e_hi >= e_lo) {
             const int64_t count = e_hi - e_lo + 1;
             const int64_t stride = std::max<int64_t>((count + 5) / 6, 1);
-            for (int64_t e = e_lo; e <= e_hi; e += stride) ticks.push_back(std::pow(10.0, static_cast<double>(e)));
-        } else {
-            const double middle = a.lo * std::sqrt(a.hi / a.lo);
-            ticks.push_back(a.whole && std::round(middle) >= a.lo && std::round(middle) <= a.hi ? std::round(middle)
-                                                                                               : middle);
+            for (int64_t e = e_lo; e <= e_hi; e += stride) ticks.push_back(TickValue{1, e});
+            return ticks;
         }
-        return ticks;
+        // No power of ten inside: one tick near the geometric middle, at
+        // the roundest value inside the axis (whole on a whole axis).
+        const double middle = a.lo * std::sqrt(a.hi / a.lo);
+        for (const bool whole_only : {a.whole, false})
+            for (int digits = 1; digits <= 17; ++digits) {
+                const TickValue t = rounded_value(middle, digits);
+                const double v = tick_double(t);
+                if ((!whole_only || t.exponent >= 0) && v >= a.lo && v <= a.hi) return {t};
+            }
+        return {shortest_value(middle)};
     }
     const double span = a.hi - a.lo;
-    if (!(span > 0) || !std::isfinite(span)) return {a.whole ? std::round(a.lo) : a.lo};
+    if (!(span > 0) || !std::isfinite(span)) return {shortest_value(a.whole ? std::round(a.lo) : a.lo)};
+    // The step: 1, 2 or 5 times a power of ten, about a fifth of the span
+    // (none for a span too small for a fifth of it to be a double).
     const double raw = span / 5;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double m = raw / magnitude;
-    double step = magnitude * (m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10);
-    // Whole values step by whole numbers: 1, 2, 5, 10, ...
-    if (a.whole) step = std::max(step, 1.0);
-    const double eps = step * 1e-9;
-    double t = step * std::ceil(a.lo / step);
-    while (t <= a.hi + eps && ticks.size() < 12) {
-        ticks.push_back(std::fabs(t) < eps ? 0.0 : t);
-        t += step;
+    if (!(raw > 0)) return {shortest_value(a.whole ? std::round(a.lo) : a.lo)};
+    int64_t p = static_cast<int64_t>(std::floor(std::log10(raw)));
+    const double m = raw / std::pow(10.0, static_cast<double>(p));
+    int64_t s = m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10;
+    if (s == 10) {
+        s = 1;
+        ++p;
     }
-    if (ticks.empty()) ticks.push_back(a.lo);
+    // Whole values step by whole numbers: 1, 2, 5, 10, ...
+    if (a.whole && p < 0) {
+        s = 1;
+        p = 0;
+    }
+    const Rational step = rational_of(TickValue{s, p});
+    // A billionth of a step of slack at either end: an end written as a
+    // decimal ("0.3") is a double a little beside it.
+    const Rational slack = step / 1000000000;
+    const Rational from = (Rational(a.lo) - slack) / step, to = Rational(a.hi) + slack;
+    BigInt k;
+    mpz_cdiv_q(k.get_mpz_t(), from.get_num_mpz_t(), from.get_den_mpz_t());
+    for (int i = 0; i < 12; ++i, ++k) {
+        if (Rational(k) * step > to) break;
+        ticks.push_back(TickValue{k * s, p});
+    }
+    if (ticks.empty()) ticks.push_back(shortest_value(a.lo));
     return ticks;
 }
 
+std::vector<double> nice_ticks(const PlotAxis& a) {
+    std::vector<double> out;
+    for (const TickValue& t : tick_values(a)) out.push_back(tick_double(t));
+    return out;
+}
+
 double note_size(std::string_view note) {
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    const double width = text_width(note, 15.0, TextFace::Bold);
     if (width <= 420.0) return 15.0;
     // Rounded up to a tenth, as written, so that the least size stays.
     return std::max(std::floor(15.0 * 420.0 / width * 10) / 10, kLeastTextSize);
@@ -93,27 +185,23 @@ double note_size(std::string_view note) {
 
 std::optional<LabelBox> note_box(std::string_view note) {
     if (note.empty()) return std::nullopt;
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
-    const double shown = note_size(note);
-    const std::string drawn = width * shown / 15.0 > 420.0 ? fit_text(note, 420.0, shown, TextFace::Mono) : std::string(note);
-    const double size = std::atof(px(shown).c_str());
-    return LabelBox{96, 20 - text_ascent(drawn, size), 96 + text_width(drawn, size, TextFace::Mono),
+    const double size = std::atof(px(note_size(note)).c_str());
+    const std::string drawn = fit_text(note, 420.0, size, TextFace::Bold);
+    return LabelBox{96, 20 - text_ascent(drawn, size), 96 + text_width(drawn, size, TextFace::Bold),
                     20 + text_descent(drawn, size)};
 }
 
 void draw_note(std::string& body, std::string_view note) {
     if (note.empty()) return;
-    // The line runs from x 96 to the figure's edge at 520 in a 15 px
-    // monospace (0.602 em a character); a longer one is set smaller so that
-    // its end, often a number, is never clipped.
+    // The line runs from x 96 to the figure's edge at 520 in the 15 px bold
+    // sans; a longer one is set smaller so that its end, often a number, is
+    // never clipped.
     // Never below the least size: a line still too long there is cut, its
     // whole text being the answer the page shows above.
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
-    const double room = 420.0;
     const double shown = note_size(note);
     const std::string size = shown < 15.0 ? fmt::format(" style=\"font-size:{}px\"", px(shown)) : std::string();
     body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size,
-                        text_markup(width * shown / 15.0 > room ? fit_text(note, room, shown, TextFace::Mono) : std::string(note), shown));
+                        text_markup(fit_text(note, 420.0, std::atof(px(shown).c_str()), TextFace::Bold), shown));
 }
 
 namespace {
@@ -131,6 +219,13 @@ std::optional<std::string> exact_round_text(double base) {
     for (; k != 0; k /= 10) ++digits;
     if (digits > 15) return std::nullopt;
     return number_text(base, digits);
+}
+
+// The width of the widest of the texts in the sans face at the size.
+double widest_width(const std::vector<std::string>& texts, double size) {
+    double widest = 0;
+    for (const std::string& t : texts) widest = std::max(widest, text_width(t, size, TextFace::Sans));
+    return widest;
 }
 
 // Whole ticks close together far from 0 as a round number and their
@@ -179,11 +274,17 @@ std::vector<std::string> offset_texts(const std::vector<double>& values) {
 }  // namespace
 
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
-    std::vector<double> values = nice_ticks(axis);
+    std::vector<TickValue> exact = tick_values(axis);
+    // Two labels along the x axis keep a digit's width apart at least: wider
+    // than any blank inside a number, so that a row never reads as one.
+    const double least_gap = text_width("0", kTickSize, TextFace::Sans);
     for (;;) {
-        std::vector<std::string> texts = number_texts(values);
-        // Long whole numbers ("200 000 000 000 000") read better, and as
-        // exactly, as a power of ten ("2 × 10¹⁴") when that is shorter.
+        std::vector<double> values;
+        std::vector<std::string> texts;
+        for (const TickValue& t : exact) {
+            values.push_back(tick_double(t));
+            texts.push_back(tick_text(t));
+        }
         const auto widest_of = [](const std::vector<std::string>& ts) {
             size_t w = 0;
             for (const std::string& t : ts) w = std::max(w, char_count(t));
@@ -191,55 +292,53 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         };
         // The y labels share the left margin with the rotated y title: they
         // have kYTickRoom pixels; along the x axis, over nine characters.
-        const bool long_labels = across ? widest_of(texts) > 9
-                                        : kTickCharWidth * static_cast<double>(widest_of(texts)) > kYTickRoom;
-        // Values beyond the digits a number's text keeps read as one
-        // ("1 × 10¹⁵" for 10¹⁵ and 10¹⁵ + 1): their distance from a round
-        // number tells them apart.
-        bool read_apart = true;
-        for (size_t i = 1; i < values.size(); ++i) read_apart = read_apart && texts[i] != texts[i - 1];
-        if (long_labels || !read_apart) {
+        const bool long_labels = across ? widest_of(texts) > 9 : widest_width(texts, kTickSize) > kYTickRoom;
+        if (long_labels) {
+            // Long whole numbers ("200 000 000 000 000") read better, and as
+            // exactly, as a power of ten ("2 × 10¹⁴") when that is shorter,
+            // or as their distance from a round number ("10¹⁵ − 40").
             std::vector<std::string> scaled;
-            for (double v : values) scaled.push_back(power_of_ten_text(v));
-            bool apart = true;
-            for (size_t i = 0; i < values.size(); ++i)
-                for (size_t j = i + 1; j < values.size(); ++j) apart = apart && (values[i] == values[j] || scaled[i] != scaled[j]);
-            if (apart && widest_of(scaled) < widest_of(texts)) texts = std::move(scaled);
+            for (const TickValue& t : exact)
+                scaled.push_back(exact_power_text(t.mantissa < 0, bigint_decimal(abs(t.mantissa)), t.exponent));
+            if (widest_width(scaled, kTickSize) < widest_width(texts, kTickSize)) texts = std::move(scaled);
             std::vector<std::string> offset = offset_texts(values);
-            if (!offset.empty() && (!read_apart || widest_of(offset) < widest_of(texts))) texts = std::move(offset);
+            if (!offset.empty() && widest_width(offset, kTickSize) < widest_width(texts, kTickSize)) texts = std::move(offset);
         }
         std::vector<AxisTick> ticks;
-        size_t widest = 0;
         for (size_t i = 0; i < values.size(); ++i) {
-            // Ticks closer than 15 digits can tell apart read as one: the first stays.
-            if (!ticks.empty() && ticks.back().text == texts[i]) continue;
-            widest = std::max(widest, char_count(texts[i]));
-            ticks.push_back(AxisTick{values[i], std::move(texts[i])});
+            // Ticks at one place (closer than a double tells apart) read as one: the first stays.
+            if (!ticks.empty() && ticks.back().value == values[i]) continue;
+            ticks.push_back(AxisTick{values[i], std::move(texts[i]), exact[i], tick_pixel(axis, exact[i])});
         }
         if (!across) return ticks;
         // A label centred on its tick must end inside the 520-wide figure:
         // one that the edge would clip ("999 999 989" of 999 999 989 200)
         // is left out with its tick.
         std::erase_if(ticks, [&](const AxisTick& t) {
-            const double half = kTickCharWidth * static_cast<double>(char_count(t.text)) / 2;
-            const double at = axis_pixel(axis, t.value);
-            return at - half < 2 || at + half > 518;
+            const double half = text_width(t.text, kTickSize, TextFace::Sans) / 2;
+            return !(t.pixel - half >= 2 && t.pixel + half <= 518);
         });
-        if (ticks.size() < 3) return ticks;
-        // Labels centred under ticks of the x axis must not run into each
-        // other: every other tick goes until the widest label fits.
-        const double gap = std::fabs(axis_pixel(axis, ticks[1].value) - axis_pixel(axis, ticks[0].value));
-        if (gap >= kTickCharWidth * static_cast<double>(widest) + 6) return ticks;
-        std::vector<double> fewer;
-        for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].value);
-        values = std::move(fewer);
+        // Labels centred under ticks of the x axis never run into each
+        // other, however few are left: every other tick goes until each two
+        // neighbours stand apart.
+        bool apart = true;
+        for (size_t i = 1; i < ticks.size() && apart; ++i) {
+            const double gap = std::fabs(ticks[i].pixel - ticks[i - 1].pixel) -
+                               (text_width(ticks[i].text, kTickSize, TextFace::Sans) +
+                                text_width(ticks[i - 1].text, kTickSize, TextFace::Sans)) / 2;
+            apart = gap >= least_gap;
+        }
+        if (apart) return ticks;
+        std::vector<TickValue> fewer;
+        for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].exact);
+        exact = std::move(fewer);
     }
 }
 
 PlotAxis with_two_ticks(const PlotAxis& axis) {
     if (axis.log || !(axis.hi > axis.lo) || axis_ticks(axis, true).size() >= 2) return axis;
     const double span = axis.hi - axis.lo;
-    for (int k = 1; k <= 20; ++k) {
+    for (int k = 1; k <= 80; ++k) {
         PlotAxis wider = axis;
         wider.lo = axis.lo - span * 0.05 * k;
         wider.hi = axis.hi + span * 0.05 * k;
@@ -341,9 +440,9 @@ double y_tick_room(const YTitle& y_title) {
     return std::min(kYTickRoom, 90 - title_end);
 }
 
-size_t widest_tick(const std::vector<AxisTick>& ticks) {
-    size_t widest = 0;
-    for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+double widest_tick(const std::vector<AxisTick>& ticks, double size) {
+    double widest = 0;
+    for (const AxisTick& t : ticks) widest = std::max(widest, text_width(t.text, size, TextFace::Sans));
     return widest;
 }
 
@@ -353,12 +452,15 @@ size_t widest_tick(const std::vector<AxisTick>& ticks) {
 // labels too wide for that shorter).
 double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
     const double room = y_tick_room(y_title);
-    const double width = kTickCharWidth * static_cast<double>(widest_tick(ticks));
-    return width > room ? std::max(14.0 * room / width, kLeastTextSize) : 14.0;
+    // A tenth at a time: an exponent keeps its least size as its number
+    // shrinks, so the width is no multiple of the size.
+    double size = kTickSize;
+    while (size > kLeastTextSize && widest_tick(ticks, size) > room) size = std::round(size * 10 - 1) / 10;
+    return std::max(size, kLeastTextSize);
 }
 
 bool ticks_fit(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
-    return kTickCharWidth * kLeastTextSize / 14.0 * static_cast<double>(widest_tick(ticks)) <= y_tick_room(y_title);
+    return widest_tick(ticks, kLeastTextSize) <= y_tick_room(y_title);
 }
 
 // A tick's text without its blanks: "1.5×10²³" for "1.5 × 10²³",
@@ -379,7 +481,8 @@ std::string without_blanks(std::string_view text) {
 // Tick values written as `texts` without their blanks.
 std::vector<AxisTick> ticks_as(const std::vector<AxisTick>& ticks, const std::vector<std::string>& texts) {
     std::vector<AxisTick> out;
-    for (size_t i = 0; i < ticks.size(); ++i) out.push_back({ticks[i].value, without_blanks(texts[i])});
+    for (size_t i = 0; i < ticks.size(); ++i)
+        out.push_back({ticks[i].value, without_blanks(texts[i]), ticks[i].exact, ticks[i].pixel});
     return out;
 }
 
@@ -398,23 +501,25 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
         return out;
     };
     // The least tick that is not 0, by magnitude.
-    double least = 0;
+    const TickValue* least = nullptr;
     for (const AxisTick& t : ticks)
-        if (t.value != 0 && (least == 0 || std::fabs(t.value) < least)) least = std::fabs(t.value);
-    if (!y.log && ticks.size() >= 2 && least > 0 && std::isfinite(least)) {
+        if (t.exact.mantissa != 0 && (least == nullptr || abs(rational_of(t.exact)) < abs(rational_of(*least))))
+            least = &t.exact;
+    if (!y.log && ticks.size() >= 2 && least != nullptr) {
         // The axis gives its power of ten once, in its title ("nᵏ (× 10²³)"),
-        // and the ticks their mantissas: 9.9992 to 10 for 9.9992 × 10²³ to
-        // 10²⁴.
-        const int e = static_cast<int>(std::floor(std::log10(least)));
+        // and the ticks their mantissas, exactly: 9.9992 to 10 for
+        // 9.9992 × 10²³ to 10²⁴, 1.0605 for 1.0605 × 10¹⁰.
+        const int64_t e = lead_place(*least);
         if (e >= 4 || e <= -4) {
-            std::vector<double> mantissas;
-            for (const AxisTick& t : ticks) mantissas.push_back(t.value / std::pow(10.0, e));
+            std::vector<std::string> mantissas;
+            for (const AxisTick& t : ticks)
+                mantissas.push_back(tick_text(TickValue{t.exact.mantissa, t.exact.exponent - e}));
             // Joined by no-break spaces: a title of two lines never parts
             // the number the axis gives once from its label.
             const std::string titled = y_label.empty() ? fmt::format("×\u00a0{}", power_of_ten(e))
                                                        : fmt::format("{}\u00a0(×\u00a0{})", y_label, power_of_ten(e));
             const YTitle scaled_title = title_of(titled);
-            const std::vector<AxisTick> scaled = ticks_as(ticks, number_texts(mantissas));
+            const std::vector<AxisTick> scaled = ticks_as(ticks, mantissas);
             if (ticks_fit(scaled, scaled_title)) {
                 return done(titled, scaled, scaled_title);
             }
@@ -424,34 +529,28 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
         // from the label, on a line of its own: "The largest prime p < n"
         // over "(values above 2 147 483 580)", ticks 20 to 80. Joined to the
         // label ("p < n − 2 147 483 600") the number would read as part of
-        // the label's own relation.
-        // The distances as whole multiples of the ticks' step, read to
-        // three digits: far from 0 a difference of two ticks carries the
-        // rounding of the ticks themselves.
-        const double gap = ticks[1].value - ticks[0].value;
-        const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(gap))) - 2);
-        const double step = std::round(gap / unit) * unit;
+        // the label's own relation. The number and the distances are
+        // exact: each distance plus the number is its tick's value.
+        const TickValue step = difference(ticks[1].exact, ticks[0].exact);
         // The lowest tick, or one step under it where the axis reaches
         // below it, so that every value the axis shows is above the number.
-        const double base = ticks.front().value > y.lo ? ticks.front().value - step : ticks.front().value;
-        std::vector<double> offsets, values = {base};
-        for (const AxisTick& t : ticks) {
-            offsets.push_back(std::round((t.value - base) / step) * step);
-            values.push_back(t.value);
-        }
-        // The number as it reads beside the ticks, digit for digit, in one
-        // piece: a title of two lines never parts it.
-        std::string base_text = number_texts(values).front();
+        const TickValue base = ticks.front().value > y.lo ? difference(ticks.front().exact, step) : ticks.front().exact;
+        // The number in one piece: a title of two lines never parts it.
+        std::string base_text = tick_text(base);
         for (size_t at = base_text.find(' '); at != std::string::npos; at = base_text.find(' ', at))
             base_text.replace(at, 1, "\u00a0");
         const std::string label = y_label.empty() ? std::string("Value") : std::string(y_label);
         const std::string note = fmt::format("(values above {})", base_text);
         const YTitle offset_title = noted_title(label, note);
-        std::vector<std::string> offset_texts = number_texts(offsets);
-        // Each distance as its shorter form: "5×10¹³" for 50 000 000 000 000.
-        for (size_t i = 0; i < offsets.size(); ++i)
-            if (char_count(power_of_ten_text(offsets[i])) < char_count(offset_texts[i]))
-                offset_texts[i] = power_of_ten_text(offsets[i]);
+        std::vector<std::string> offset_texts;
+        for (const AxisTick& t : ticks) {
+            const TickValue d = difference(t.exact, base);
+            const std::string digits = bigint_decimal(abs(d.mantissa));
+            // Each distance as its shorter form: "5×10¹³" for 50 000 000 000 000.
+            const std::string plain = exact_number_text(d.mantissa < 0, digits, d.exponent);
+            const std::string power = exact_power_text(d.mantissa < 0, digits, d.exponent);
+            offset_texts.push_back(char_count(power) < char_count(plain) ? power : plain);
+        }
         const std::vector<AxisTick> shifted = ticks_as(ticks, offset_texts);
         if (ticks_fit(shifted, offset_title)) {
             return done(label + " " + note, shifted, offset_title);
@@ -492,7 +591,14 @@ YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_lab
         for (size_t i = 0; i < set.size(); i += 2) fewer.push_back(set[i]);
         set = std::move(fewer);
     }
-    return done(ticks_as(ticks, texts), title);
+    // The two lowest ticks alone: their distances from the round number
+    // one step under them are one and two steps, the shortest there are.
+    if (ticks.size() > 2)
+        if (std::optional<YAxisTexts> once = given_once(*y, {ticks[0], ticks[1]}, y_label)) return *once;
+    // No form of the numbers fits beside the title: the axis shows none
+    // rather than numbers over the title or past the canvas (the answer
+    // line and the marker's label give the values).
+    return done({}, title);
 }
 
 namespace {
@@ -516,8 +622,8 @@ std::vector<LabelBox> boxes_of(const std::optional<PlotAxis>& y, const YAxisText
         // As drawn: the size with one decimal.
         const double size = std::atof(px(texts.tick_size).c_str());
         for (const AxisTick& t : texts.ticks) {
-            const double baseline = std::atof(px(axis_pixel(*y, t.value) + 5).c_str());
-            out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - text_ascent(t.text, size), 90,
+            const double baseline = std::atof(px(t.pixel + 5).c_str());
+            out.push_back({90 - text_width(t.text, size, TextFace::Sans), baseline - text_ascent(t.text, size), 90,
                            baseline + text_descent(t.text, size)});
         }
     }
@@ -577,14 +683,14 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         double baseline = 298;
         const std::vector<LabelBox> beside = boxes_of(y, texts);
         for (const AxisTick& t : ticks) {
-            const double half = text_width(t.text, 14, TextFace::Mono) / 2, at = axis_pixel(*x, t.value);
+            const double half = text_width(t.text, 14, TextFace::Sans) / 2, at = t.pixel;
             for (const LabelBox& b : beside)
                 if (at - half < b.right + kTextClearance && at + half > b.left - kTextClearance)
                     baseline = std::max(baseline, b.bottom + kTextClearance + text_ascent(t.text, 14));
         }
         baseline = std::ceil(baseline * 10) / 10;
         for (const AxisTick& t : ticks) {
-            const double at = axis_pixel(*x, t.value);
+            const double at = t.pixel;
             for (const auto& [a, b] : grid_parts(at, kPlotTop, kPlotBottom, clear_of, true))
                 body += fmt::format("<line class=\"zep-g\" x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\"/>", px(at), at_text(a),
                                     at_text(b));
@@ -596,7 +702,7 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         const double tick_size = texts.tick_size;
         const std::string size = tick_size < 14.0 ? fmt::format(" style=\"font-size:{}px\"", px(tick_size)) : std::string();
         for (const AxisTick& t : texts.ticks) {
-            const double Y = axis_pixel(*y, t.value);
+            const double Y = t.pixel;
             for (const auto& [a, b] : grid_parts(Y, kPlotLeft, kPlotRight, clear_of, false))
                 body += fmt::format("<line class=\"zep-g\" x1=\"{1}\" y1=\"{0}\" x2=\"{2}\" y2=\"{0}\"/>", px(Y), at_text(a),
                                     at_text(b));

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "exact/num.h"
 #include "figures/texts.h"
 
 namespace ze {
@@ -41,22 +42,45 @@ bool all_whole(const std::vector<double>& values);
 // The coordinate of v; values outside the range map outside the plot.
 double axis_pixel(const PlotAxis& axis, double v);
 
+// A tick's value exactly: mantissa × 10^exponent. Ticks stand at round
+// decimals (a step of 1, 2 or 5 times a power of ten), which a double
+// often cannot hold (5.54286944 × 10²³); the tick is drawn at the double
+// nearest its value, and its label writes the value itself.
+struct TickValue {
+    BigInt mantissa;
+    int64_t exponent = 0;
+};
+std::vector<TickValue> tick_values(const PlotAxis& axis);
+// The ticks' values as the doubles nearest them.
 std::vector<double> nice_ticks(const PlotAxis& axis);
+// The double nearest a tick's value, and the value written exactly
+// (exact_number_text): "1.0605 × 10¹⁰", never "1.06 × 10¹⁰".
+double tick_double(const TickValue& t);
+std::string tick_text(const TickValue& t);
 
-// A tick value and its label. The labels of one axis are all different
-// (number_texts), and along the x axis they are spaced so that none runs
-// into the next (kTickCharWidth per character).
+// A tick value and its label. The label reads as the tick's value exactly
+// (or the axis's title gives the part it leaves out: a power of ten, a
+// round number), and along the x axis labels stand a digit's width apart
+// at least, as wide as text_width measures them in the 14 px sans, so that
+// a row never reads as one number.
 struct AxisTick {
     double value = 0.0;
     std::string text;
+    TickValue exact;
+    // Where the tick stands along its axis (tick_pixel).
+    double pixel = 0.0;
 };
-inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
-inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
+// The coordinate of a tick's value, from the value itself: on a linear
+// axis far from 0 the double nearest a round decimal can lie a good part
+// of a pixel from it (5.54286944 × 10²³ on an axis 10⁸ wide).
+double tick_pixel(const PlotAxis& axis, const TickValue& t);
+inline constexpr double kTickSize = 14.0;   // the sans of class zep-t
+inline constexpr double kYTickRoom = 62.0;  // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
 // An x axis whose tick numbers are too wide for two of them to stand inside
 // the figure (the end ones reach past its edges, or read as one), widened
 // about its middle by a tenth of its span at a time until two do, at most
-// to three times its span: a reader takes the axis's range from two numbers.
+// to nine times its span: a reader takes the axis's range from two numbers.
 // Unchanged where it shows two ticks already or widening brings no second.
 //     whole 10¹¹ − 0.06 .. 10¹¹ + 1.06    ticks "1 × 10¹¹" only
 //     widened                              "1 × 10¹¹", "1 × 10¹¹ + 1"
@@ -89,7 +113,9 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
 // power of ten once and the ticks their mantissas ("nᵏ (× 10²³)", ticks
 // 9.9992 to 10), or a round number once, on a line of its own under the
 // label, and the ticks their distance from it ("The largest prime p < n"
-// over "(values above 2 147 483 580)", ticks 20 to 80).
+// over "(values above 2 147 483 580)", ticks 20 to 80), over every other
+// tick or the two lowest alone; where none of these fits, the axis shows
+// no numbers. Every number reads as its tick's value exactly.
 struct YAxisTexts {
     std::string title;
     std::vector<std::string> title_lines;

@@ -66,17 +66,17 @@ std::vector<std::string> names_for_caption(const std::vector<std::string>& names
 std::string keep_tail(std::string_view text, size_t n);
 
 // The faces the style sheet draws figure texts in: the DejaVu Sans of
-// legends and node names, its bold (axis titles, value labels, headers) and
-// the DejaVu Sans Mono of ticks, notes and values.
-enum class TextFace { Sans, Bold, Mono };
+// legends, node names, tick numbers and values, and its bold (axis titles,
+// value labels, headers, the answer line). Numbers are in the sans face:
+// its ten digits have one advance, so a column of them lines up.
+enum class TextFace { Sans, Bold };
 // How wide a text is drawn, in figure units, at a font size: the sum of the
 // advances of its characters in the embedded face (ASCII, digits, the thin
 // space, superscripts and the usual symbols exactly; other letters by an
 // average a little above the face's own). A superscript or subscript
 // character counts as text_markup draws it: its plain character at the
-// exponent's size (a monospace text's exponent in the sans face, counted
-// at its bold advances, the wider).
-//     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
+// exponent's size.
+//     text_width("1 000", 14, Sans)   38.4 (4 digits of 0.636 em, a thin space of 0.2 em)
 double text_width(std::string_view text, double size, TextFace face);
 // The advance of one character, in the face's units (2048 to the em): a
 // whole number, so that the advances of a text add up to its width in any
@@ -128,7 +128,7 @@ double text_ascent(std::string_view text, double size);
 // bottom of its lowered index where that is lower.
 double text_descent(std::string_view text, double size);
 // The family of a raised span: the figure's sans face, whose 0 has no dot
-// inside, also in a monospace text (its weight is the text's).
+// inside, whatever family a viewer gives the text (its weight is the text's).
 inline constexpr std::string_view kRaisedFamily = "system-ui,sans-serif";
 // A figure text as the content of an SVG text element set at `size`:
 // escaped as xml_escape escapes it, and each run of superscript characters
@@ -194,6 +194,16 @@ std::string number_text(double x, int digits = 4);
 std::string power_of_ten_text(double x);
 // "10" and the exponent in superscript digits: 10⁻⁵, 10²³.
 std::string power_of_ten(int64_t e);
+// A number given exactly as its decimal digits (no leading zeros) times a
+// power of ten, written as number_text writes numbers but with every digit
+// it has, so that it reads as its value exactly: whole below 10¹⁵ in groups
+// of three, positional from 10⁻⁴ up, a mantissa and a power of ten beyond.
+//     "10605", 6      "1.0605 × 10¹⁰"         "878995865", 14   "8.78995865 × 10²²"
+//     "25", -2        "0.25"                  "1000000007", 0   "1 000 000 007"
+std::string exact_number_text(bool negative, std::string_view digits, int64_t exponent);
+// The same number, when whole and from 10⁴ up, as its mantissa and power of
+// ten as power_of_ten_text writes it ("2 × 10¹⁴"); else as exact_number_text.
+std::string exact_power_text(bool negative, std::string_view digits, int64_t exponent);
 // The texts of numbers shown side by side (the ticks of one axis, the ends
 // of a range), each as number_text writes it, with more significant digits,
 // up to 15, while two different values would read the same.

@@ -12,10 +12,14 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <gmpxx.h>
+
+#include "tick_reader_support.h"
 
 namespace ze {
 namespace {
@@ -219,6 +223,109 @@ TEST(AxisTitles, ARoundNumberGivenOnceStandsApartFromTheLabel) {
                     }
                 }
     EXPECT_GT(noted, 50u) << "of " << axes << " axes";
+    EXPECT_EQ(faults, 0u) << report;
+}
+
+
+// A tick's value exactly, as a rational.
+mpq_class exact_of(const AxisTick& t) {
+    return mpq_class(t.exact.mantissa) * testing::power_of_ten_q(t.exact.exponent);
+}
+
+// Where a value stands on a linear axis, exactly.
+mpq_class exact_pixel(const PlotAxis& a, const mpq_class& v) {
+    return mpq_class(a.pixel_lo) + (v - mpq_class(a.lo)) / (mpq_class(a.hi) - mpq_class(a.lo)) *
+                                       (mpq_class(a.pixel_hi) - mpq_class(a.pixel_lo));
+}
+
+// What is wrong with one tick: its label, read with the title's scale or
+// round number, is not the tick's value, or that value does not stand
+// where the markup draws the tick (its coordinate written to a tenth), or
+// stands outside the axis.
+std::string tick_fault(const PlotAxis& a, const AxisTick& t, const std::optional<mpq_class>& scale,
+                       const std::optional<mpq_class>& base) {
+    std::optional<mpq_class> read = testing::read_axis_number(t.text);
+    if (!read) return "unreadable \"" + t.text + "\"";
+    if (base) *read += *base;
+    else if (scale) *read *= *scale;
+    if (*read != exact_of(t)) return "\"" + t.text + "\" for " + tick_text(t.exact);
+    const double drawn = std::atof(px(t.pixel).c_str());
+    const mpq_class off = exact_pixel(a, *read) - mpq_class(drawn);
+    if (abs(off) > mpq_class(1, 20) + mpq_class(1, 1000000)) return fmt::format("\"{}\" drawn {:.3f} units off", t.text, off.get_d());
+    if (*read < mpq_class(a.lo) - (mpq_class(a.hi) - mpq_class(a.lo)) / 1000000 ||
+        *read > mpq_class(a.hi) + (mpq_class(a.hi) - mpq_class(a.lo)) / 1000000)
+        return "\"" + t.text + "\" outside the axis";
+    return "";
+}
+
+// Axes over values from 10⁹ to 10²⁵ and their negatives, spans from the
+// values' size down to ten-trillionths of it, of whole numbers or not, as
+// a sweep pads them (6 % each side): every tick label along x and y, read
+// with the power of ten or the round number its title gives once, is its
+// tick's value exactly and stands where that value does (to the tenth the
+// markup writes); two x labels stand a digit's width apart at least, and
+// none reaches past the canvas. Held where ticks read 1.06, 1.061 and 1.062
+// (× 10¹⁰) at 1.0605, 1.061 and 1.0615, a title gave "(values above
+// 8.7899586 × 10²²)" for 8.78995865 × 10²², and two labels of 15 digits
+// ran into one.
+TEST(AxisTicks, EveryLabelIsItsTicksValueExactly) {
+    std::mt19937_64 rng(122);
+    const auto unit = [&] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
+    const std::vector<std::string> labels = {"n", "The largest prime p < n", "Number of boxes needed", "nᵏ", ""};
+    const double digit = text_width("0", kTickSize, TextFace::Sans);
+    size_t axes = 0, scaled = 0, based = 0, faults = 0;
+    std::string report;
+    const auto fault = [&](const std::string& where, const std::string& what) {
+        if (faults++ < 12) report += "\n  " + where + ": " + what;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const double size = std::pow(10.0, 9 + 16 * unit());
+        const double sign = rng() % 4 == 0 ? -1.0 : 1.0;
+        const double span = size * std::pow(10.0, -13 * unit());
+        const bool whole = rng() % 2 == 0;
+        double lo = sign * size, hi = lo + span;
+        if (whole) {
+            lo = std::floor(lo);
+            hi = std::ceil(hi);
+        }
+        if (!(hi > lo)) continue;
+        const double pad = (hi - lo) * 0.06;
+        const std::string where = fmt::format("{:.17g} to {:.17g}", lo, hi);
+        PlotAxis x = x_axis(lo - pad, hi + pad);
+        x.whole = whole;
+        x = with_two_ticks(x);
+        const std::vector<AxisTick> xt = axis_ticks(x, true);
+        for (size_t k = 0; k < xt.size(); ++k) {
+            if (const std::string f = tick_fault(x, xt[k], std::nullopt, std::nullopt); !f.empty()) fault("x " + where, f);
+            const double half = text_width(xt[k].text, kTickSize, TextFace::Sans) / 2;
+            if (xt[k].pixel - half < 0 || xt[k].pixel + half > 520) fault("x " + where, "\"" + xt[k].text + "\" off the canvas");
+            if (k > 0 && std::fabs(xt[k].pixel - xt[k - 1].pixel) - half -
+                                 text_width(xt[k - 1].text, kTickSize, TextFace::Sans) / 2 < digit)
+                fault("x " + where, "\"" + xt[k - 1].text + "\" and \"" + xt[k].text + "\" read as one");
+        }
+        PlotAxis y = y_axis(lo - pad, hi + pad);
+        y.whole = whole;
+        const std::string& label = labels[rng() % labels.size()];
+        const YAxisTexts yt = y_axis_texts(y, label);
+        ++axes;
+        const std::optional<mpq_class> base = testing::axis_base(yt.title);
+        const std::optional<mpq_class> scale = yt.title != label ? testing::axis_scale(yt.title) : std::nullopt;
+        scaled += !base && scale;
+        based += base.has_value();
+        for (const AxisTick& t : yt.ticks)
+            if (const std::string f = tick_fault(y, t, scale, base); !f.empty()) fault("y " + where + " \"" + yt.title + "\"", f);
+        // Every y text on the canvas and apart from the others.
+        const std::vector<LabelBox> boxes = y_axis_text_boxes(y, label);
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            if (boxes[k].left < 0 || boxes[k].top < 0) fault("y " + where, "a text off the canvas");
+            for (size_t j = k + 1; j < boxes.size(); ++j)
+                if (boxes[k].left < boxes[j].right && boxes[j].left < boxes[k].right && boxes[k].top < boxes[j].bottom &&
+                    boxes[j].top < boxes[k].bottom)
+                    fault("y " + where + " \"" + yt.title + "\"", "two texts over each other");
+        }
+    }
+    EXPECT_GT(scaled, 100u) << "of " << axes;
+    EXPECT_GT(based, 100u) << "of " << axes;
     EXPECT_EQ(faults, 0u) << report;
 }
 

@@ -14,11 +14,11 @@ FigureContent content(std::string title, std::string body, std::string caption) 
 
 TEST(FigureFrame, StyleSheetIsFixed) {
     const std::string_view sheet = figure_style_sheet();
-    // Thirty rules of 1,230 characters, then the two texts written on fills
+    // Thirty rules of 1,030 characters, then the two texts written on fills
     // and the ground of a legend over shaded bands.
-    EXPECT_EQ(sheet.size(), 1372u);
+    EXPECT_EQ(sheet.size(), 1172u);
     EXPECT_TRUE(sheet.starts_with(".zep-g{stroke:#8a879455;stroke-width:1}.zep-f{"));
-    EXPECT_EQ(sheet.find(".zep-nt{"), 1230u);
+    EXPECT_EQ(sheet.find(".zep-nt{"), 1030u);
     EXPECT_TRUE(sheet.ends_with(".zep-nt{fill:#000000;font-size:13px;font-weight:600}"
                                 ".zep-ct{fill:#1d1b26;font-size:13px;font-weight:600}"
                                 ".zep-lg{fill:#ffffff;fill-opacity:0.9}"));
