@@ -195,7 +195,7 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
             ImGui::SameLine(0.0f, gap);
             if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(drawn.c_str()).x) ImGui::NewLine();
             ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
+            draw_label(drawn);
             ImGui::PopTextWrapPos();
             record_card_text(text);
         }
@@ -251,7 +251,7 @@ void tile_value(const ResultRow& row, const Palette& palette, float wrap) {
         const FontScope bold("bold", 19.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
         const std::string value = shown_value(row.value_text);
-        ImGui::TextUnformatted(value.data(), value.data() + value.size());
+        draw_label(value);
         ImGui::PopStyleColor();
         record_card_text(value, 1.0f, value.size() != row.value_text.size());
     }
@@ -287,17 +287,10 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
         symbol_width = ImGui::CalcTextSize((row.symbol + " = ").c_str()).x;
     }
     {
-        // The widest word of the value: ImGui wraps a text between words,
-        // and within a word only when the word alone is wider than the line.
+        // The widest piece of the value that its label never breaks (a
+        // word, a number whole): a piece wider than the line breaks inside.
         const FontScope bold("bold", 19.0f);
-        const std::string value = shown_value(row.value_text);
-        size_t start = 0;
-        while (start < value.size()) {
-            size_t end = value.find(' ', start);
-            if (end == std::string::npos) end = value.size();
-            value_width = std::max(value_width, ImGui::CalcTextSize(value.data() + start, value.data() + end).x);
-            start = end + 1;
-        }
+        value_width = widest_unbroken(shown_value(row.value_text));
     }
     // The value beside its symbol, wrapped in the column left of Copy,
     // while that column holds each word of the value whole.
@@ -376,7 +369,7 @@ void explanation_ui(std::string_view explanation) {
         record_card_text("What this means");
     }
     const std::string shown = shown_explanation(explanation);
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    draw_label(shown);
     ImGui::PopTextWrapPos();
     record_card_text(shown, 1.0f, shown.size() != explanation.size());
 }

@@ -7,8 +7,12 @@
 
 #include <imgui_internal.h>
 
+#include "base/utf8.h"
+#include "core/line_breaks.h"
+#include "core/reading_order.h"
 #include "figures/texts.h"
 #include "solver/coerce.h"
+#include "window/fonts.h"
 #include "window/text_box.h"
 
 namespace velmora {
@@ -171,11 +175,164 @@ std::string bounds_held(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A paragraph cut into the pieces no line end parts: each the blanks a
+// line end before it drops, then its word; with the width of each.
+struct Piece {
+    size_t begin, word, end;  // blanks [begin, word), word [word, end)
+    float blanks_width, word_width;
+};
+
+// The width in the current font of each byte offset's head of `text` (at
+// character bounds), as ImGui adds its characters' advances.
+std::vector<float> head_widths(std::string_view text) {
+    const ImFont* font = ImGui::GetFont();
+    const float scale = font->FontSize > 0.0f ? ImGui::GetFontSize() / font->FontSize : 1.0f;
+    std::vector<float> widths(text.size() + 1, 0.0f);
+    float x = 0.0f;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = ze::next_utf8_char(text, i);
+        x += (c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) : font->FallbackAdvanceX) * scale;
+        for (size_t k = start + 1; k <= i; ++k) widths[k] = x;
+    }
+    return widths;
+}
+
+std::vector<Piece> paragraph_pieces(std::string_view text, const std::vector<float>& widths) {
+    std::vector<Piece> pieces;
+    size_t begin = 0;
+    const auto close = [&](size_t end) {
+        size_t word = begin;
+        while (word < end) {
+            size_t next = word;
+            if (!is_wrap_blank(ze::next_utf8_char(text, next)) || begin == 0) break;
+            word = next;
+        }
+        pieces.push_back(Piece{begin, word, end, widths[word] - widths[begin], widths[end] - widths[word]});
+        begin = end;
+    };
+    for (size_t i = 0; i < text.size();) {
+        ze::next_utf8_char(text, i);
+        if (i < text.size() && may_break_before(text, i)) close(i);
+    }
+    close(text.size());
+    return pieces;
+}
+
+}  // namespace
+
+LabelLines label_lines(std::string_view text, float width) {
+    LabelLines out;
+    for (size_t at = 0;;) {
+        const size_t newline = text.find('\n', at);
+        const std::string_view paragraph =
+            text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        ReadingOrder order(paragraph);
+        out.reordered = out.reordered || order.mixed();
+        const std::string& t = order.text();
+        const std::vector<float> widths = head_widths(t);
+        const auto span = [&](size_t a, size_t b) { return widths[b] - widths[a]; };
+        size_t line_begin = 0, line_end = 0;
+        bool open = false;  // a line is started
+        const auto emit = [&](size_t a, size_t b) {
+            std::string line = order.line(a, b);
+            out.read += line;
+            out.lines.push_back(std::move(line));
+        };
+        for (const Piece& piece : paragraph_pieces(t, widths)) {
+            if (open && (width <= 0.0f || span(line_begin, line_end) + piece.blanks_width + piece.word_width <= width)) {
+                line_end = piece.end;
+                continue;
+            }
+            if (open) {
+                emit(line_begin, line_end);
+                out.read += t.substr(piece.begin, piece.word - piece.begin);
+            }
+            // A new line from this piece's word; a word wider than a whole
+            // line breaks at its last inner blank that fits, else where the
+            // line is full (one character at least).
+            size_t from = open ? piece.word : piece.begin;
+            while (width > 0.0f && span(from, piece.end) > width) {
+                size_t cut = from;
+                for (size_t i = from; i < piece.end;) {
+                    const size_t start = i;
+                    if (is_wrap_blank(ze::next_utf8_char(t, i)) && start > from && span(from, start) <= width) cut = start;
+                }
+                size_t resume = cut + 1;
+                if (cut == from) {
+                    // No blank: as many characters as fit.
+                    size_t i = from;
+                    ze::next_utf8_char(t, i);
+                    cut = i;
+                    while (i < piece.end) {
+                        ze::next_utf8_char(t, i);
+                        if (span(from, i) > width) break;
+                        cut = i;
+                    }
+                    resume = cut;
+                }
+                emit(from, cut);
+                out.read += t.substr(cut, resume - cut);
+                from = resume;
+            }
+            line_begin = from;
+            line_end = piece.end;
+            open = true;
+        }
+        if (open) emit(line_begin, line_end);
+        else out.lines.emplace_back();
+        if (newline == std::string_view::npos) break;
+        out.read += '\n';
+        at = newline + 1;
+    }
+    return out;
+}
+
+float widest_unbroken(std::string_view text) {
+    float widest = 0.0f;
+    for (size_t at = 0;;) {
+        const size_t newline = text.find('\n', at);
+        const ReadingOrder order(text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at));
+        const std::vector<float> widths = head_widths(order.text());
+        for (const Piece& piece : paragraph_pieces(order.text(), widths)) widest = std::max(widest, piece.word_width);
+        if (newline == std::string_view::npos) break;
+        at = newline + 1;
+    }
+    return widest;
+}
+
+void draw_label(std::string_view text) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float wrap_pos = window->DC.TextWrapPos;
+    const float width = wrap_pos >= 0.0f ? ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos) : 0.0f;
+    const LabelLines shown = label_lines(text, width);
+    std::string drawn;
+    for (size_t i = 0; i < shown.lines.size(); ++i) {
+        if (i > 0) drawn += '\n';
+        drawn += shown.lines[i];
+    }
+    // Joined Arabic letters are characters of their own for the atlas.
+    if (shown.reordered) need_glyphs(drawn);
+    ImGuiContext& g = *GImGui;
+    const bool logging = g.LogEnabled;
+    g.LogEnabled = false;
+    ImGui::PushTextWrapPos(-1.0f);
+    ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
+    ImGui::PopTextWrapPos();
+    g.LogEnabled = logging;
+    if (logging) {
+        const ImVec2 at = ImGui::GetItemRectMin();
+        ImGui::LogRenderedText(&at, shown.read.data(), shown.read.data() + shown.read.size());
+    }
+}
+
 void coloured_label(Rgba8 colour, std::string_view text) {
     const std::string shown = label_text(cut_for_display(text));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    draw_label(shown);
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }
@@ -219,8 +376,9 @@ std::string fit_to_width(std::string_view text, float width) {
 
 std::string fitted_label(Rgba8 colour, std::string_view text, float width) {
     std::string shown = fit_to_width(text, width);
+    const std::string drawn = reading_order(shown);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
     ImGui::PopStyleColor();
     if (shown.size() != text.size() && ImGui::IsItemHovered()) text_tooltip(text);
     return shown;
@@ -273,7 +431,10 @@ void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t line
     const std::vector<std::string> shown = wrap_to_lines(text, width, lines);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::BeginGroup();
-    for (const std::string& line : shown) ImGui::TextUnformatted(line.data(), line.data() + line.size());
+    for (const std::string& line : shown) {
+        const std::string drawn = reading_order(line);
+        ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
+    }
     ImGui::EndGroup();
     ImGui::PopStyleColor();
     // Cut somewhere (a word too wide for its line, or the last line): the
@@ -326,7 +487,7 @@ void text_tooltip(std::string_view text) {
             shown += ellipsis;
         }
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-        ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+        draw_label(shown);
         ImGui::PopTextWrapPos();
     }
     ImGui::EndTooltip();

@@ -1,0 +1,124 @@
+// What a label draws, read back from the frame's draw list (drawn_text):
+// right-to-left runs in reading order line by line, and no line ending
+// inside a number or a bound.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "base/utf8.h"
+#include "core/reading_order.h"
+#include "window/cards.h"
+#include "window/drawn_text.h"
+#include "window/fonts.h"
+#include "window/headless_fonts.h"
+
+namespace velmora {
+namespace {
+
+// The text's characters in the opposite order: a right-to-left word as it
+// is drawn left to right.
+std::string backwards(std::string_view text) {
+    std::vector<char32_t> chars;
+    for (size_t i = 0; i < text.size();) chars.push_back(ze::next_utf8_char(text, i));
+    std::string out;
+    for (auto c = chars.rbegin(); c != chars.rend(); ++c) ze::append_utf8(out, *c);
+    return out;
+}
+
+// Draws `text` as a label wrapped `width` pixels wide in a frame of its
+// own, and reads back the lines it drew.
+std::vector<std::string> label_as_drawn(std::string_view text, float width) {
+    ImGuiIO& io = ImGui::GetIO();
+    need_glyphs(text);
+    build_font_atlas(io);
+    io.DisplaySize = ImVec2(1320, 860);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1320, 860));
+    ImGui::Begin("label", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    draw_label(text);
+    ImGui::PopTextWrapPos();
+    const std::vector<std::string> lines =
+        drawn_lines(*ImGui::GetWindowDrawList(), *io.Fonts, ImRect(0, 0, 1320, 860));
+    ImGui::End();
+    ImGui::Render();
+    return lines;
+}
+
+// The width of `text` in the default font, and `extra` pixels more.
+float width_of(std::string_view text, float extra) {
+    ImGui::NewFrame();
+    const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    ImGui::EndFrame();
+    return w + extra;
+}
+
+TEST(LabelAsDrawn, ReadingOrderAndNumbersWhole) {
+    test::HeadlessFonts fonts;
+    const std::string haifa = "\u05D7\u05D9\u05E4\u05D4";                          // חיפה
+    const std::string tel_aviv = "\u05EA\u05DC_\u05D0\u05D1\u05D9\u05D1";          // תל_אביב
+    const std::string akko = "\u05E2\u05DB\u05D5";                                 // עכו
+    struct Row {
+        std::string text;
+        std::string fits;  // the wrap width: this text's width and 3 pixels
+        std::vector<std::string> lines;  // as read, blanks left out
+    } rows[] = {
+        // The names of a question in their reading order.
+        {"Your question: Is " + haifa + " next to " + tel_aviv + "?", "W",
+         {}},
+        // Each line of a wrapped right-to-left run reads on its own: the
+        // first words on the first line.
+        {"edges " + haifa + " " + akko + " " + tel_aviv, "edges " + haifa + " " + akko, {}},
+        // A fraction, digit groups, a power of ten and a decimal point
+        // stay whole; the line breaks before them.
+        {"x = -166666 / 666665", "-166666 / 666665", {"x=", "-166666/666665"}},
+        {"a = 1 000 000 000 000", "1 000 000 000 000", {"a=", "1000000000000"}},
+        {"about 2.5 \u00D7 10\u00B9\u2075", "about 2.5 \u00D7", {"about", "2.5\u00D710\u00B9\u2075"}},
+        {"the mean 3.25", "the mean 3.", {"themean", "3.25"}},
+        // A bound held by no-break spaces never ends a line after its comma.
+        {bounds_held("Assumes: 1 \u2264 a, b, c \u2264 10\u00B9\u2075"), "Assumes: 1 \u2264 a, b,",
+         {"Assumes:", "1\u2264a,b,c\u226410\u00B9\u2075"}},
+        // Prose breaks between words; a number wider than a line breaks at
+        // its last blank that fits.
+        {"the graph is connected", "the graph is", {"thegraphis", "connected"}},
+        {"-166666 / 666665", "-166666 /", {"-166666/", "666665"}},
+    };
+    rows[0].lines = {"Yourquestion:Is" + backwards(haifa) + "nextto" + backwards(tel_aviv) + "?"};
+    rows[0].fits = rows[0].text;
+    rows[1].lines = {"edges" + backwards(akko) + backwards(haifa), backwards(tel_aviv)};
+    for (const Row& row : rows) {
+        const float width = width_of(row.fits, 3.0f);
+        EXPECT_EQ(label_as_drawn(row.text, width), row.lines) << row.text << " at " << width << " px";
+    }
+}
+
+// The lines' text as a reader of the log reads it is the text itself when
+// nothing runs right to left; reordered lines read as drawn.
+TEST(LabelAsDrawn, ReadTextKeepsLeftToRightTexts) {
+    test::HeadlessFonts fonts;
+    ImGui::NewFrame();
+    for (const std::string text : {"the graph is connected and has 3 components", "one\ntwo  three", "",
+                                   "a = 1 000 000 000 000 at x = -166666 / 666665"}) {
+        for (const float width : {0.0f, 40.0f, 120.0f})
+            EXPECT_EQ(label_lines(text, width).read, text) << text << " at " << width;
+    }
+    EXPECT_EQ(label_lines("\u05D0\u05D1 c", 0.0f).read, "\u05D1\u05D0 c");
+    ImGui::EndFrame();
+}
+
+TEST(ReadingOrder, BracketsMirrorAndNumbersKeepTheirOrder) {
+    // חיפה (12) in a left-to-right text: the run and its bracketed number
+    // reversed as a whole, the brackets mirrored, the digits left to right.
+    EXPECT_EQ(reading_order("is \u05D7\u05D9\u05E4\u05D4 (12)"), "is (12) \u05D4\u05E4\u05D9\u05D7");
+    EXPECT_EQ(reading_order("plain text"), "plain text");
+}
+
+}  // namespace
+}  // namespace velmora
