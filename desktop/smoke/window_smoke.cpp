@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <utility>
 #include <variant>
 #include <set>
@@ -47,10 +48,13 @@
 #include "core/box_codes.h"
 #include "core/compute.h"
 #include "core/data.h"
+#include "core/rasterize.h"
 #include "core/search.h"
+#include "figures/texts.h"
 #include "json/json.h"
 #include "window/app.h"
 #include "window/text_box.h"
+#include "window/drawn_text.h"
 #include "window/theme.h"
 #include "window/window.h"
 
@@ -603,6 +607,148 @@ void check_answer_cards_at_smallest_size(MainWindow& window, const std::filesyst
                std::chrono::duration<double>(Clock::now() - start).count());
     if (app.dark) switch_theme(app);
     draw_frames(window, 3);
+}
+
+// A right-to-left word as the eye meets it, left to right.
+std::string backwards(std::string_view text) {
+    std::vector<char32_t> chars;
+    for (size_t i = 0; i < text.size();) chars.push_back(ze::next_utf8_char(text, i));
+    std::string out;
+    for (auto c = chars.rbegin(); c != chars.rend(); ++c) ze::append_utf8(out, static_cast<uint32_t>(*c));
+    return out;
+}
+
+// The page area's lines as the last frame drew them, read back glyph by
+// glyph from its draw lists.
+std::vector<std::string> page_lines_drawn() {
+    const ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (page == nullptr || data == nullptr) return {};
+    return drawn_lines(*data, *ImGui::GetIO().Fonts, page->InnerRect);
+}
+
+// Whether one glyph of the figure's number face reads as itself at the
+// size a figure is shown at in the smallest window: a "0" and an "8" of the
+// class the figure writes a number in, rasterised as the figure is; the
+// zero is hollow at its middle, where the eight's strokes cross.
+std::string zero_apart_from_eight(const std::string& svg) {
+    static const std::regex number_text(R"re(<text[^>]*class="([^"]*)"[^>]*>[^<]*0[^<]*<)re");
+    static const std::regex style_sheet(R"re(<style[^>]*>[\s\S]*?</style>)re");
+    std::smatch text, style;
+    if (!std::regex_search(svg, text, number_text)) return "no number with a 0 in the figure";
+    std::regex_search(svg, style, style_sheet);
+    const std::string probe = fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"30\" viewBox=\"0 0 60 30\">{}"
+        "<text class=\"{}\" x=\"8\" y=\"22\">0</text><text class=\"{}\" x=\"34\" y=\"22\">8</text></svg>",
+        style.empty() ? std::string() : style.str(), text[1].str(), text[1].str());
+    // The pixels per unit of a 520-unit figure shown at its smallest.
+    const float scale = static_cast<float>(ze::kSmallestShownWidth) / 520.0f;
+    const std::optional<FigureImage> image = rasterize_figure(probe, false, scale);
+    if (!image) return "the probe could not be drawn";
+    // The ink of a glyph: the darkness of each pixel against the light fill.
+    const auto ink = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &image->rgba[4 * (static_cast<size_t>(y) * image->width + x)];
+        return 255 - std::min({p[0], p[1], p[2]});
+    };
+    const auto middle_ink = [&](uint32_t x0, uint32_t x1) {
+        uint32_t left = x1, right = x0, top = image->height, bottom = 0;
+        for (uint32_t y = 0; y < image->height; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                if (ink(x, y) > 96) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (left > right) return -1;
+        const uint32_t cx = (left + right) / 2, cy = (top + bottom) / 2;
+        int most = 0;
+        for (uint32_t y = cy - 1; y <= cy + 1; ++y)
+            for (uint32_t x = cx - 1; x <= cx + 1; ++x) most = std::max(most, ink(x, y));
+        return most;
+    };
+    const uint32_t half = image->width / 2;
+    const int zero = middle_ink(0, half), eight = middle_ink(half, image->width);
+    if (zero < 0 || eight < 0) return "the probe drew no digits";
+    if (eight < 128) return fmt::format("the 8 shows no waist ({} of 255)", eight);
+    if (zero > 96) return fmt::format("the 0 is not hollow at its middle ({} of 255 ink, the 8 {}), class {}", zero,
+                                      eight, text[1].str());
+    return "";
+}
+
+// At the smallest size, a question with Hebrew vertex names: the card's
+// "Your question", the values read, the answer and its explanation show
+// the names as they read, read back from the glyphs drawn; and a page with
+// zeros in its figure, whose number face keeps 0 apart from 8.
+void check_reading_order(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    const Ticker ticker;
+    if ((window.last_frame().width != 760 || window.last_frame().height != 520) &&
+        (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
+         !run_loop_until_idle(
+             window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0))) {
+        fail("reading order: the window is not 760 x 520");
+        return;
+    }
+    app.side_panel_width = side_panel_default_width;
+    const std::string haifa = "\u05D7\u05D9\u05E4\u05D4", tel_aviv = "\u05EA\u05DC_\u05D0\u05D1\u05D9\u05D1",
+                      akko = "\u05E2\u05DB\u05D5";
+    app.question_text = fmt::format("Is the graph with edges {}-{}, {}-{}, {}-{} connected?", haifa, tel_aviv,
+                                    tel_aviv, akko, akko, haifa);
+    submit_question(app);
+    const CapabilityPage* page = nullptr;
+    const bool answered = run_loop_until_idle(
+        window,
+        [&] {
+            page = capability_page(app);
+            return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
+        },
+        120.0);
+    page = capability_page(app);
+    if (!answered || page == nullptr || !page->result || !page->result->solved) {
+        fail("reading order: the Hebrew question has no answer");
+        return;
+    }
+    const auto check_names = [&](const std::string& shot, size_t least) {
+        size_t names = 0;
+        for (const std::string& line : page_lines_drawn()) {
+            for (const std::string& name : {haifa, tel_aviv, akko}) {
+                if (line.find(name) != std::string::npos)
+                    fail(fmt::format("{}: \"{}\" is drawn backwards in \"{}\"", shot, name, line));
+                for (size_t at = line.find(backwards(name)); at != std::string::npos;
+                     at = line.find(backwards(name), at + 1))
+                    ++names;
+            }
+        }
+        if (names < least) fail(fmt::format("{}: {} names read, not {} at least", shot, names, least));
+        return names;
+    };
+    scroll_to_top(window);
+    const size_t at_top = check_names("reading_order_question", 6);
+    shoot(window, dir, "reading_order_question", true);
+    scroll_to_answer(window);
+    const size_t at_answer = check_names("reading_order_answer", 3);
+    shoot(window, dir, "reading_order_answer", true);
+    scroll_to_answer(window, "##explanation");
+    const size_t at_explanation = check_names("reading_order_explanation", 3);
+    shoot(window, dir, "reading_order_explanation", true);
+    fmt::print("reading order at 760 x 520: {} + {} + {} names read as written\n", at_top, at_answer, at_explanation);
+
+    // Zeros in a figure: the Möbius function's sweep writes 0 and 10.
+    if (!open_capability(app, "discrete_math", "mobius", true) || !run_loop_until_answered(window, app)) {
+        fail("zeros: the mobius page has no answer");
+        return;
+    }
+    page = capability_page(app);
+    std::string fault = "no figure";
+    for (const ShownFigure& figure : page->figures)
+        if (figure.figure.svg.find('0') != std::string::npos) {
+            fault = zero_apart_from_eight(figure.figure.svg);
+            break;
+        }
+    if (!fault.empty()) fail("zeros: " + fault);
+    else fmt::print("zeros at 760 x 520: 0 reads apart from 8 in the figure's number face\n");
+    scroll_to_end(window, "zeros");
+    shoot(window, dir, "zeros_figure", true);
+    scroll_to_top(window);
 }
 
 // The value tiles drawn in the last frame, by the names ImGui gives the
@@ -1478,6 +1624,8 @@ int main(int argc, char** argv) {
     done_at("check_formulas_at_smallest_size");
     check_answer_cards_at_smallest_size(*window, dir);
     done_at("check_answer_cards_at_smallest_size");
+    check_reading_order(*window, dir);
+    done_at("check_reading_order");
 
     // Closing the only window leaves the X server without a client, and a
     // server started without -noreset then resets; the next window's
