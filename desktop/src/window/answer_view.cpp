@@ -242,18 +242,19 @@ void tile_symbol(const ResultRow& row, const Palette& palette, float points, boo
     record_card_text(std::move(symbol));
 }
 
-// The value in bold, wrapped at `wrap` (a window position, 0 for the
-// content region's edge), and its unit after it.
-void tile_value(const ResultRow& row, const Palette& palette, float wrap) {
+// The value in bold at `points` (19, or down to 70 % of it in a narrow
+// tile), wrapped at `wrap` (a window position, 0 for the content region's
+// edge), and its unit after it.
+void tile_value(const ResultRow& row, const Palette& palette, float wrap, float points = 19.0f) {
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(wrap);
     {
-        const FontScope bold("bold", 19.0f);
+        const FontScope bold("bold", points);
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
         const std::string value = shown_value(row.value_text);
         draw_label(value);
         ImGui::PopStyleColor();
-        record_card_text(value, 1.0f, value.size() != row.value_text.size());
+        record_card_text(value, points / 19.0f, value.size() != row.value_text.size());
     }
     if (ImGui::IsItemHovered()) value_tooltip(row.raw_text);
     if (!row.unit.empty()) {
@@ -320,7 +321,12 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
             ImGui::SameLine(right - copy_width);
             copy_button(row);
         }
-        tile_value(row, palette, 0.0f);
+        // A number wider than the whole tile (the side panel dragged wide)
+        // is shrunk to 70 % at most to keep it on one line (a pixel spare
+        // for the line's rounding); past that it breaks at a blank inside
+        // it, and only then where the line is full.
+        const float value_points = 19.0f * std::clamp((room - 1.0f) / std::max(value_width, 1.0f), 0.7f, 1.0f);
+        tile_value(row, palette, 0.0f, value_points);
         if (!copy_beside) copy_button(row);
     }
     if (!row.meaning.empty()) {

@@ -12,6 +12,7 @@
 
 #include "base/utf8.h"
 #include "core/reading_order.h"
+#include "window/answer_view.h"
 #include "window/cards.h"
 #include "window/drawn_text.h"
 #include "window/fonts.h"
@@ -111,6 +112,54 @@ TEST(LabelAsDrawn, ReadTextKeepsLeftToRightTexts) {
     }
     EXPECT_EQ(label_lines("\u05D0\u05D1 c", 0.0f).read, "\u05D1\u05D0 c");
     ImGui::EndFrame();
+}
+
+// The lines of a value tile `width` pixels wide that hold a digit, read
+// back from what it drew.
+std::vector<std::string> value_lines_as_drawn(const std::string& value, float width) {
+    ImGuiIO& io = ImGui::GetIO();
+    build_font_atlas(io);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(width + 2.0f * ImGui::GetStyle().WindowPadding.x, 600));
+    ImGui::Begin("tile", nullptr, ImGuiWindowFlags_NoDecoration);
+    ResultRow row;
+    row.symbol = "value";
+    row.value_text = row.raw_text = value;
+    result_row_ui(row, palette_for(false));
+    std::vector<std::string> lines;
+    for (const std::string& line : drawn_lines(*ImGui::GetWindowDrawList(), *io.Fonts, ImRect(0, 0, 1320, 860)))
+        if (line.find_first_of("0123456789") != std::string::npos) lines.push_back(line);
+    ImGui::End();
+    ImGui::Render();
+    return lines;
+}
+
+// A value wider than a narrow tile (the side panel dragged wide at 760 x
+// 520) is shrunk to keep it on one line, and where even 70 % is too wide it
+// breaks at its blank, never between its digits.
+TEST(LabelAsDrawn, NarrowTileKeepsANumberWhole) {
+    test::HeadlessFonts fonts;
+    struct Row {
+        std::string value;
+        float share;  // the tile's width over the value's at full size
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"0.0757576", 0.82f, {"0.0757576"}},
+        {"1 000 000 000 000", 0.76f, {"1000000000000"}},
+        {"-166666 / 666665", 0.6f, {"-166666/", "666665"}},
+    };
+    for (const Row& row : rows) {
+        ImGui::NewFrame();
+        float full = 0.0f;
+        {
+            const FontScope bold("bold", 19.0f);
+            full = ImGui::CalcTextSize(row.value.c_str()).x;
+        }
+        ImGui::EndFrame();
+        const float width = std::max(full * row.share, 90.0f);
+        EXPECT_EQ(value_lines_as_drawn(row.value, width), row.lines) << row.value << " in " << width << " px";
+    }
 }
 
 TEST(ReadingOrder, BracketsMirrorAndNumbersKeepTheirOrder) {
