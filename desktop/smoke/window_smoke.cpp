@@ -627,11 +627,13 @@ std::vector<std::string> page_lines_drawn() {
     return drawn_lines(*data, *ImGui::GetIO().Fonts, page->InnerRect);
 }
 
-// The ink at the middle of a "0" and of an "8" drawn with `attributes`
-// (a class of the figure's style sheet `style`, or a face and size of their
-// own) as a figure is rasterised, at the pixels per unit of a 520-unit
-// figure shown at its smallest: 0 to 255 each, -1 when nothing was drawn.
-std::pair<int, int> middle_inks(const std::string& style, const std::string& attributes) {
+// The strokes a "0" and an "8" drawn with `attributes` (a class of the
+// figure's style sheet `style`, or a face and size of their own) cross down
+// the middle of their ink, rasterised as a figure is at the pixels per unit
+// of a 520-unit figure shown at its smallest: an open zero 2 (its top and
+// bottom), an eight 3 (and its waist), as a zero with a dot or a slash;
+// -1 where nothing was drawn.
+std::pair<int, int> middle_strokes(const std::string& style, const std::string& attributes) {
     const std::string probe = fmt::format(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"30\" viewBox=\"0 0 60 30\">{}"
         "<text {} x=\"8\" y=\"22\">0</text><text {} x=\"34\" y=\"22\">8</text></svg>",
@@ -639,54 +641,47 @@ std::pair<int, int> middle_inks(const std::string& style, const std::string& att
     const float scale = static_cast<float>(ze::kSmallestShownWidth) / 520.0f;
     const std::optional<FigureImage> image = rasterize_figure(probe, false, scale);
     if (!image) return {-1, -1};
-    // The ink of a pixel: its darkness against the light fill.
+    // Ink: a pixel dark and covering enough to be seen as part of a stroke
+    // (the probe has no fill).
     const auto ink = [&](uint32_t x, uint32_t y) {
         const uint8_t* p = &image->rgba[4 * (static_cast<size_t>(y) * image->width + x)];
-        return 255 - std::min({p[0], p[1], p[2]});
+        return (255 - std::min({p[0], p[1], p[2]})) * p[3] / 255 > 60;
     };
-    // The most ink in the 3 x 3 pixels at the middle of the glyph's ink.
-    const auto middle_ink = [&](uint32_t x0, uint32_t x1) {
-        uint32_t left = x1, right = x0, top = image->height, bottom = 0;
+    const auto strokes = [&](uint32_t x0, uint32_t x1) {
+        uint32_t left = x1, right = x0;
         for (uint32_t y = 0; y < image->height; ++y)
             for (uint32_t x = x0; x < x1; ++x)
-                if (ink(x, y) > 96) {
-                    left = std::min(left, x), right = std::max(right, x);
-                    top = std::min(top, y), bottom = std::max(bottom, y);
-                }
-        if (left > right || right - left < 2 || bottom - top < 2) return -1;
-        const uint32_t cx = (left + right) / 2, cy = (top + bottom) / 2;
-        int most = 0;
-        for (uint32_t y = cy - 1; y <= cy + 1; ++y)
-            for (uint32_t x = cx - 1; x <= cx + 1; ++x) most = std::max(most, ink(x, y));
-        return most;
+                if (ink(x, y)) left = std::min(left, x), right = std::max(right, x);
+        if (left > right) return -1;
+        const uint32_t middle = (left + right) / 2;
+        int runs = 0;
+        for (uint32_t y = 0; y < image->height; ++y) runs += ink(middle, y) && (y == 0 || !ink(middle, y - 1));
+        return runs;
     };
-    return {middle_ink(0, image->width / 2), middle_ink(image->width / 2, image->width)};
+    return {strokes(0, image->width / 2), strokes(image->width / 2, image->width)};
 }
 
 // Whether the figure's number face reads 0 apart from 8 at the size a
 // figure is shown at in the smallest window: a "0" and an "8" of the class
-// the figure writes a number with a zero in, rasterised as the figure is;
-// the zero is hollow at its middle, where the eight's strokes cross. The
-// proportional face, whose zero is open, is drawn first the same way: it
-// must pass, or the probe itself is at fault. "" when it reads apart.
+// the figure writes a number with a zero in, rasterised as the figure is.
+// DejaVu Sans, whose zero is open, is drawn first the same way: it must
+// pass, or the probe itself is at fault. "" when it reads apart.
 std::string zero_apart_from_eight(const std::string& svg) {
     static const std::regex number_text(R"re(<text[^>]*class="([^"]*)"[^>]*>[^<]*0[^<]*<)re");
     static const std::regex style_sheet(R"re(<style[^>]*>[\s\S]*?</style>)re");
     std::smatch text, style;
     if (!std::regex_search(svg, text, number_text)) return "no number with a 0 in the figure";
     std::regex_search(svg, style, style_sheet);
-    const auto reads_apart = [](std::pair<int, int> inks) {
-        return inks.first >= 0 && inks.second >= 128 && inks.first <= 96;
-    };
-    const std::pair<int, int> open =
-        middle_inks("", "font-family=\"DejaVu Sans\" font-size=\"14\"");
+    const auto reads_apart = [](std::pair<int, int> strokes) { return strokes.first == 2 && strokes.second == 3; };
+    const std::pair<int, int> open = middle_strokes("", "font-family=\"DejaVu Sans\" font-size=\"14\"");
     if (!reads_apart(open))
-        return fmt::format("the probe fails on DejaVu Sans itself (middle ink 0: {}, 8: {})", open.first, open.second);
+        return fmt::format("the probe fails on DejaVu Sans itself (strokes down the middle of 0: {}, of 8: {})",
+                           open.first, open.second);
     const std::string cls = text[1].str();
-    const std::pair<int, int> drawn = middle_inks(style.empty() ? std::string() : style.str(),
-                                                  fmt::format("class=\"{}\"", cls));
+    const std::pair<int, int> drawn =
+        middle_strokes(style.empty() ? std::string() : style.str(), fmt::format("class=\"{}\"", cls));
     if (!reads_apart(drawn))
-        return fmt::format("class {}: the 0 is not hollow at its middle (middle ink 0: {}, 8: {} of 255)", cls,
+        return fmt::format("class {}: strokes down the middle of 0: {}, of 8: {} (an open 0 has 2, an 8 3)", cls,
                            drawn.first, drawn.second);
     return "";
 }
