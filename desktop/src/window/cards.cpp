@@ -213,9 +213,14 @@ std::vector<Piece> paragraph_pieces(std::string_view text, const std::vector<flo
         pieces.push_back(Piece{begin, word, end, widths[word] - widths[begin], widths[end] - widths[word]});
         begin = end;
     };
+    // may_break_before is asked only where it can say yes: before a blank,
+    // or after a punctuation mark (a long run of digits passes quickly).
     for (size_t i = 0; i < text.size();) {
-        ze::next_utf8_char(text, i);
-        if (i < text.size() && may_break_before(text, i)) close(i);
+        const char32_t c = ze::next_utf8_char(text, i);
+        if (i >= text.size()) break;
+        const auto next = static_cast<unsigned char>(text[i]);
+        const bool mark = c == '.' || c == ',' || c == ';' || c == '!' || c == '?' || c == '"';
+        if ((mark || next == ' ' || next == '\t' || next == 0xE3) && may_break_before(text, i)) close(i);
     }
     close(text.size());
     return pieces;
@@ -255,24 +260,19 @@ LabelLines label_lines(std::string_view text, float width) {
             // line is full (one character at least).
             size_t from = open ? piece.word : piece.begin;
             while (width > 0.0f && span(from, piece.end) > width) {
-                size_t cut = from;
+                // One pass over the characters that fit: the last blank
+                // among them, and the end of the last that fits (the first
+                // character at least).
+                size_t blank = from, full = 0;
                 for (size_t i = from; i < piece.end;) {
                     const size_t start = i;
-                    if (is_wrap_blank(ze::next_utf8_char(t, i)) && start > from && span(from, start) <= width) cut = start;
+                    const char32_t c = ze::next_utf8_char(t, i);
+                    if (start > from && span(from, start) > width) break;
+                    if (is_wrap_blank(c) && start > from) blank = start;
+                    if (full == 0 || span(from, i) <= width) full = i;
                 }
-                size_t resume = cut + 1;
-                if (cut == from) {
-                    // No blank: as many characters as fit.
-                    size_t i = from;
-                    ze::next_utf8_char(t, i);
-                    cut = i;
-                    while (i < piece.end) {
-                        ze::next_utf8_char(t, i);
-                        if (span(from, i) > width) break;
-                        cut = i;
-                    }
-                    resume = cut;
-                }
+                const size_t cut = blank > from ? blank : full;
+                const size_t resume = blank > from ? blank + 1 : full;
                 emit(from, cut);
                 out.read += t.substr(cut, resume - cut);
                 from = resume;
