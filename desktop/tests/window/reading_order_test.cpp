@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include "base/utf8.h"
+#include "core/line_breaks.h"
 #include "core/reading_order.h"
 #include "window/answer_view.h"
 #include "window/cards.h"
@@ -160,6 +163,85 @@ TEST(LabelAsDrawn, NarrowTileKeepsANumberWhole) {
         const float width = std::max(full * row.share, 90.0f);
         EXPECT_EQ(value_lines_as_drawn(row.value, width), row.lines) << row.value << " in " << width << " px";
     }
+}
+
+// Texts of words and numbers of every shape the rule holds (digit groups,
+// a sign, a decimal point or comma, a fraction, a power of ten), wrapped at
+// every width from 1 to 400 pixels: the lines read back as the text, no
+// line is wider than its width unless it holds one piece that nothing may
+// part, and a number breaks only where it alone is wider than a line, and
+// then at a blank inside it when one fits.
+TEST(LabelLines, NumbersBreakOnlyWhenWiderThanALine) {
+    test::HeadlessFonts fonts;
+    std::mt19937 random(122);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const auto digits = [&](size_t n) {
+        std::string out(1, static_cast<char>('1' + pick(9)));
+        while (out.size() < n) out += static_cast<char>('0' + pick(10));
+        return out;
+    };
+    const auto number = [&]() -> std::string {
+        std::string head = pick(3) == 0 ? "-" : "";
+        switch (pick(5)) {
+            case 0: {  // digit groups
+                std::string out = head + digits(1 + pick(3));
+                for (size_t k = 1 + pick(4); k > 0; --k) out += " " + digits(3).substr(0, 3);
+                return out;
+            }
+            case 1: return head + digits(1 + pick(4)) + (pick(2) ? "." : ",") + digits(1 + pick(5));
+            case 2: return head + digits(1 + pick(7)) + " / " + digits(1 + pick(7));
+            case 3: return head + digits(1) + "." + digits(2) + " \u00D7 10\u00B9\u2075";
+            default: return head + digits(1 + pick(12));
+        }
+    };
+    const char* words[] = {"the", "graph", "is", "connected,", "and", "x", "=", "at", "a", "of", "mean;", "(n)"};
+    ImGui::NewFrame();
+    size_t texts = 0, lines_seen = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        std::vector<std::string> numbers;
+        // Two numbers are parted by a word: "7 197" side by side would be
+        // one number in digit groups.
+        bool after_number = false;
+        for (size_t k = 2 + pick(8); k > 0; --k) {
+            if (!text.empty()) text += ' ';
+            after_number = !after_number && pick(2) == 0;
+            if (after_number) {
+                numbers.push_back(number());
+                text += numbers.back();
+            } else {
+                text += words[pick(std::size(words))];
+            }
+        }
+        for (float width = 1.0f; width <= 400.0f; width += 1.0f + static_cast<float>(pick(9))) {
+            ++texts;
+            const LabelLines shown = label_lines(text, width);
+            ASSERT_EQ(shown.read, text) << "at " << width;
+            lines_seen += shown.lines.size();
+            for (const std::string& line : shown.lines) {
+                const float w = ImGui::CalcTextSize(line.c_str()).x;
+                if (w <= width + 0.01f) continue;
+                // Wider than its line: a piece no line end may part, or
+                // its first character alone.
+                bool parts = false;
+                for (size_t i = 1; i < line.size(); ++i)
+                    parts = parts || ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 && may_break_before(line, i));
+                size_t first = 0;
+                ze::next_utf8_char(line, first);
+                EXPECT_TRUE(!parts || first == line.size())
+                    << "\"" << line << "\" of \"" << text << "\" at " << width;
+            }
+            // A number fits a line whole: then it is on one line.
+            for (const std::string& n : numbers) {
+                if (ImGui::CalcTextSize(n.c_str()).x > width) continue;
+                bool whole = false;
+                for (const std::string& line : shown.lines) whole = whole || line.find(n) != std::string::npos;
+                EXPECT_TRUE(whole) << "\"" << n << "\" is broken in \"" << text << "\" at " << width;
+            }
+        }
+    }
+    ImGui::EndFrame();
+    std::printf("%zu wrapped texts, %zu lines\n", texts, lines_seen);
 }
 
 TEST(ReadingOrder, BracketsMirrorAndNumbersKeepTheirOrder) {
