@@ -52,9 +52,9 @@ std::vector<std::string> texts_off_canvas(const std::string& svg) {
         ze::TextFace face;
     };
     static constexpr Style kStyles[] = {
-        {"zep-t", 14, ze::TextFace::Mono},  {"zep-l", 15, ze::TextFace::Bold},  {"zep-mt", 15, ze::TextFace::Mono},
-        {"zep-bt", 13, ze::TextFace::Bold}, {"zep-lt", 13, ze::TextFace::Sans}, {"zep-vt", 13, ze::TextFace::Mono},
-        {"zep-nt", 13, ze::TextFace::Bold}, {"zep-ct", 13, ze::TextFace::Bold}, {"zep-ht", 12, ze::TextFace::Mono},
+        {"zep-t", 14, ze::TextFace::Sans},  {"zep-l", 15, ze::TextFace::Bold},  {"zep-mt", 15, ze::TextFace::Bold},
+        {"zep-bt", 13, ze::TextFace::Bold}, {"zep-lt", 13, ze::TextFace::Sans}, {"zep-vt", 13, ze::TextFace::Sans},
+        {"zep-nt", 13, ze::TextFace::Bold}, {"zep-ct", 13, ze::TextFace::Bold}, {"zep-ht", 12, ze::TextFace::Sans},
     };
     std::vector<std::string> out;
     const std::vector<std::pair<std::string, std::string>> texts = test::classed_svg_texts(svg);

@@ -121,8 +121,8 @@ TEST(FigureContrast, BandLegendReadsOverEveryBand) {
 TEST(FigureContrast, EveryOtherColourIsKept) {
     const std::string_view sheet = ze::figure_style_sheet();
     const std::string_view kept = sheet.substr(0, sheet.find(".zep-nt{"));
-    EXPECT_EQ(kept.size(), 1230u);
-    EXPECT_TRUE(kept.ends_with(".zep-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"));
+    EXPECT_EQ(kept.size(), 1030u);
+    EXPECT_TRUE(kept.ends_with(".zep-ht{fill:#7f7c8a}"));
     EXPECT_NE(kept.find(".zep-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"), std::string_view::npos);
     EXPECT_NE(kept.find(".zep-d4{fill:#8a8794}"), std::string_view::npos);
     EXPECT_NE(kept.find(".zep-b{fill:#e0306f99}"), std::string_view::npos);

@@ -1,7 +1,6 @@
 // Every character a figure draws has a glyph in the embedded fonts: the
 // title (bold) and caption (sans) that the page draws, and the SVG's texts,
-// which librsvg sets in the same DejaVu faces (the monospace classes in
-// Sans Mono, filled from Sans). Checked on the figures of all worked
+// which librsvg sets in the same DejaVu faces. Checked on the figures of all worked
 // examples and of requests whose answers bring the long-number forms
 // (thin spaces, "×", superscript exponents).
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 // Test support: the labels of a chart against what it draws. A marker's
 // label ("c = 8 at e = 41"), a legend's entry and a bar's value label read
 // clear of the plotted lines, of the dots and of the frame's edges, as the
-// text is drawn (a marker label in its 15 px monospace, 0.602 em a
-// character; a legend entry in the 13 px sans with its swatch; a value
+// text is drawn (a marker label in its 15 px bold sans; a legend entry in the 13 px sans with its swatch; a value
 // label, level or turned, at its size).
 //
 //     label_faults(svg)         what meets each marker label
@@ -101,7 +100,7 @@ inline Drawn drawn(const std::string& svg) {
             // index below it.
             double w = 0, top = 0.76 * 15.0, bottom = 0.24 * 15.0;
             for (const ze::testing::TextSpan& span : spans) {
-                w += ze::text_width(span.text, span.size, ze::TextFace::Mono);
+                w += ze::text_width(span.text, span.size, ze::TextFace::Bold);
                 top = std::max(top, span.rise + 0.76 * span.size);
                 bottom = std::max(bottom, 0.24 * span.size - span.rise);
             }

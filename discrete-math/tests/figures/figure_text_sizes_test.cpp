@@ -146,26 +146,34 @@ TEST(FigureTextSizes, EveryCapabilitysTextsStayOnTheCanvasApart) {
     EXPECT_EQ(faulty, 0u) << "of " << figures << " figures:" << report;
 }
 
-// The raised spans of monospace texts (tick numbers, answer lines, marker
-// labels) set in a face of their own that is not the monospace one: its
-// 0 has a dot inside, which at the exponent's size reads as an 8. One line
-// each for a span that is not.
-std::vector<std::string> monospace_exponents(const std::string& svg) {
+// The texts, and raised spans of texts, that a viewer sets in a monospace
+// face: its 0 has a dot inside, which at the window's smallest scale closes
+// into an 8 ("1 000 000" read as "1 888 888", "10²⁰⁵" as "10²⁸⁵"). The
+// face comes from the text's class in the style sheet, or from a style of
+// its own. One line each.
+std::vector<std::string> monospace_texts(const std::string& svg) {
+    const std::string sheet(ze::figure_style_sheet());
+    const auto monospace_class = [&](const std::string& cls) {
+        const size_t at = sheet.find("." + cls + "{");
+        return at != std::string::npos && sheet.substr(at, sheet.find('}', at) - at).find("monospace") != std::string::npos;
+    };
     std::vector<std::string> out;
     for (const ze::testing::TextBox& box : ze::testing::svg_text_boxes(svg)) {
-        if (box.face != ze::TextFace::Mono) continue;
         const size_t open = box.markup.find('>');
+        const std::string head = box.markup.substr(0, open);
+        bool mono = monospace_class(ze::testing::attribute(head, "class").value_or("")) ||
+                    head.find("monospace") != std::string::npos;
         for (const ze::testing::TextSpan& span : ze::testing::text_spans(box.markup.substr(open + 1), box.size))
-            if (span.rise > 0 && (!span.family || span.family->find("monospace") != std::string::npos))
-                out.push_back(box.markup.substr(0, 160));
+            mono = mono || (span.family && span.family->find("monospace") != std::string::npos);
+        if (mono) out.push_back(box.markup.substr(0, 160));
     }
     return out;
 }
 
 // The reproducers of texts that crowded each other or read wrong, each a
 // figure whose every text now stands 2 units clear of the others, of the
-// grid lines and of the frame, and whose raised digits stand in the sans
-// face.
+// grid lines and of the frame, and whose digits, raised ones too, stand
+// in the sans face.
 TEST(FigureTextSizes, ReproducersStandClearAndRaiseDigitsInTheSansFace) {
     struct Row {
         const char* key;
@@ -189,8 +197,8 @@ TEST(FigureTextSizes, ReproducersStandClearAndRaiseDigitsInTheSansFace) {
         for (const ze::Figure& f : solved.figures) {
             for (const std::string& fault : ze::testing::clearance_faults(f.svg))
                 ADD_FAILURE() << row.key << " (" << row.fault << ") \"" << f.title << "\": " << fault;
-            for (const std::string& span : monospace_exponents(f.svg))
-                ADD_FAILURE() << row.key << " (" << row.fault << ") \"" << f.title << "\": a monospace exponent: " << span;
+            for (const std::string& text : monospace_texts(f.svg))
+                ADD_FAILURE() << row.key << " (" << row.fault << ") \"" << f.title << "\": a monospace text: " << text;
         }
     }
 }
@@ -200,8 +208,8 @@ TEST(FigureTextSizes, ReproducersStandClearAndRaiseDigitsInTheSansFace) {
 // lowered run measured where it is drawn. The first x tick "1 × 10¹⁵ − 20"
 // stood right under the y tick "0", a band legend ran into the marker
 // label beside it in the strip above the plot, and the grid line y = 100
-// ran through the middle of "bell = 52 at n = 5". Every raised digit of a
-// monospace text stands in the sans face.
+// ran through the middle of "bell = 52 at n = 5". No text, nor any raised
+// digit of one, stands in a monospace face, whose dotted 0 reads as an 8.
 TEST(FigureTextSizes, EveryCapabilitysTextsStandClear) {
     SplitMix64 draw{20261230};
     size_t figures = 0, faulty = 0;
@@ -211,8 +219,8 @@ TEST(FigureTextSizes, EveryCapabilitysTextsStandClear) {
             ++figures;
             for (const std::string& fault : ze::testing::clearance_faults(f.svg))
                 if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": " + fault;
-            for (const std::string& span : monospace_exponents(f.svg))
-                if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": a monospace exponent: " + span;
+            for (const std::string& text : monospace_texts(f.svg))
+                if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": a monospace text: " + text;
         }
     };
     over_examples_near_bounds(draw, true, check);

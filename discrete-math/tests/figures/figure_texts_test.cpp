@@ -117,8 +117,8 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
                 for (size_t j = i + 1; j < ticks.size(); ++j)
                     EXPECT_NE(ticks[i], ticks[j]) << what << ": " << f.title << (x_axis ? " (x axis)" : " (y axis)");
         }
-    // An x tick label, centred on its tick in a 14 px monospace (8.5 px a
-    // character), lies inside the figure: none is clipped at an edge.
+    // An x tick label, centred on its tick in the 14 px sans, lies inside
+    // the figure: none is clipped at an edge.
     for (const ze::Figure& f : figures) {
         const std::string tag = "<text class=\"zep-t\" x=\"";
         for (size_t at = f.svg.find(tag); at != std::string::npos; at = f.svg.find(tag, at + 1)) {
@@ -126,13 +126,13 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
             if (!ze::testing::on_x_tick_row(f.svg.substr(at, open - at))) continue;
             const double x = std::stod(f.svg.substr(at + tag.size()));
             const std::string label = ze::testing::text_as_read(f.svg.substr(open + 1, f.svg.find("</text>", open) - open - 1));
-            const size_t chars = ze::utf8_chars(label).size();
-            EXPECT_GE(x - 4.25 * static_cast<double>(chars), 0.0) << what << ": " << label;
-            EXPECT_LE(x + 4.25 * static_cast<double>(chars), 520.0) << what << ": " << label;
+            const double half = ze::text_width(label, 14, ze::TextFace::Sans) / 2;
+            EXPECT_GE(x - half, 0.0) << what << ": " << label;
+            EXPECT_LE(x + half, 520.0) << what << ": " << label;
         }
     }
     // The answer line from x 96 ends inside the 520-wide figure (15 px
-    // monospace, 0.602 em a character, or the smaller size it is set in).
+    // bold sans, or the smaller size it is set in).
     for (const ze::Figure& f : figures) {
         const std::string tag = "<text class=\"zep-mt\" x=\"96\" y=\"20\"";
         const size_t at = f.svg.find(tag);
@@ -142,9 +142,7 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
         const size_t fs = head.find("font-size:");
         const double size = fs == std::string::npos ? 15.0 : std::stod(head.substr(fs + 10));
         const std::string line = svg_texts(f.svg.substr(at)).front();
-        size_t chars = 0;
-        for (const unsigned char c : line) chars += (c & 0xC0) != 0x80;
-        EXPECT_LE(0.602 * size * static_cast<double>(chars), 424.0) << what << ": " << line;
+        EXPECT_LE(ze::text_width(line, size, ze::TextFace::Bold), 424.0) << what << ": " << line;
     }
     for (const std::string& want : shown) {
         bool found = false;

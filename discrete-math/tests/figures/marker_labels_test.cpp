@@ -1,7 +1,6 @@
 // A marker's label ("c = 8 at e = 41", "x0 = 1 at a = 12") reads clear of
 // what the chart draws: no plotted line runs through its box and no dot
-// sits on it, as the text is drawn (15 px monospace, 0.602 em a
-// character). Held on every capability's worked example and seeded
+// sits on it, as the text is drawn (15 px bold sans). Held on every capability's worked example and seeded
 // requests at and near each bound of each number input, where labels were
 // crossed by the line they mark or sat on a dot.
 #include <gtest/gtest.h>

@@ -85,7 +85,7 @@ std::vector<double> nice_ticks(const PlotAxis& a) {
 }
 
 double note_size(std::string_view note) {
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    const double width = text_width(note, 15.0, TextFace::Bold);
     if (width <= 420.0) return 15.0;
     // Rounded up to a tenth, as written, so that the least size stays.
     return std::max(std::floor(15.0 * 420.0 / width * 10) / 10, kLeastTextSize);
@@ -93,27 +93,23 @@ double note_size(std::string_view note) {
 
 std::optional<LabelBox> note_box(std::string_view note) {
     if (note.empty()) return std::nullopt;
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
-    const double shown = note_size(note);
-    const std::string drawn = width * shown / 15.0 > 420.0 ? fit_text(note, 420.0, shown, TextFace::Mono) : std::string(note);
-    const double size = std::atof(px(shown).c_str());
-    return LabelBox{96, 20 - text_ascent(drawn, size), 96 + text_width(drawn, size, TextFace::Mono),
+    const double size = std::atof(px(note_size(note)).c_str());
+    const std::string drawn = fit_text(note, 420.0, size, TextFace::Bold);
+    return LabelBox{96, 20 - text_ascent(drawn, size), 96 + text_width(drawn, size, TextFace::Bold),
                     20 + text_descent(drawn, size)};
 }
 
 void draw_note(std::string& body, std::string_view note) {
     if (note.empty()) return;
-    // The line runs from x 96 to the figure's edge at 520 in a 15 px
-    // monospace (0.602 em a character); a longer one is set smaller so that
-    // its end, often a number, is never clipped.
+    // The line runs from x 96 to the figure's edge at 520 in the 15 px bold
+    // sans; a longer one is set smaller so that its end, often a number, is
+    // never clipped.
     // Never below the least size: a line still too long there is cut, its
     // whole text being the answer the page shows above.
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
-    const double room = 420.0;
     const double shown = note_size(note);
     const std::string size = shown < 15.0 ? fmt::format(" style=\"font-size:{}px\"", px(shown)) : std::string();
     body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size,
-                        text_markup(width * shown / 15.0 > room ? fit_text(note, room, shown, TextFace::Mono) : std::string(note), shown));
+                        text_markup(fit_text(note, 420.0, std::atof(px(shown).c_str()), TextFace::Bold), shown));
 }
 
 namespace {
@@ -131,6 +127,13 @@ std::optional<std::string> exact_round_text(double base) {
     for (; k != 0; k /= 10) ++digits;
     if (digits > 15) return std::nullopt;
     return number_text(base, digits);
+}
+
+// The width of the widest of the texts in the sans face at the size.
+double widest_width(const std::vector<std::string>& texts, double size) {
+    double widest = 0;
+    for (const std::string& t : texts) widest = std::max(widest, text_width(t, size, TextFace::Sans));
+    return widest;
 }
 
 // Whole ticks close together far from 0 as a round number and their
@@ -191,8 +194,7 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         };
         // The y labels share the left margin with the rotated y title: they
         // have kYTickRoom pixels; along the x axis, over nine characters.
-        const bool long_labels = across ? widest_of(texts) > 9
-                                        : kTickCharWidth * static_cast<double>(widest_of(texts)) > kYTickRoom;
+        const bool long_labels = across ? widest_of(texts) > 9 : widest_width(texts, kTickSize) > kYTickRoom;
         // Values beyond the digits a number's text keeps read as one
         // ("1 × 10¹⁵" for 10¹⁵ and 10¹⁵ + 1): their distance from a round
         // number tells them apart.
@@ -209,11 +211,11 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
             if (!offset.empty() && (!read_apart || widest_of(offset) < widest_of(texts))) texts = std::move(offset);
         }
         std::vector<AxisTick> ticks;
-        size_t widest = 0;
+        double widest = 0;
         for (size_t i = 0; i < values.size(); ++i) {
             // Ticks closer than 15 digits can tell apart read as one: the first stays.
             if (!ticks.empty() && ticks.back().text == texts[i]) continue;
-            widest = std::max(widest, char_count(texts[i]));
+            widest = std::max(widest, text_width(texts[i], kTickSize, TextFace::Sans));
             ticks.push_back(AxisTick{values[i], std::move(texts[i])});
         }
         if (!across) return ticks;
@@ -221,7 +223,7 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         // one that the edge would clip ("999 999 989" of 999 999 989 200)
         // is left out with its tick.
         std::erase_if(ticks, [&](const AxisTick& t) {
-            const double half = kTickCharWidth * static_cast<double>(char_count(t.text)) / 2;
+            const double half = text_width(t.text, kTickSize, TextFace::Sans) / 2;
             const double at = axis_pixel(axis, t.value);
             return at - half < 2 || at + half > 518;
         });
@@ -229,7 +231,7 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         // Labels centred under ticks of the x axis must not run into each
         // other: every other tick goes until the widest label fits.
         const double gap = std::fabs(axis_pixel(axis, ticks[1].value) - axis_pixel(axis, ticks[0].value));
-        if (gap >= kTickCharWidth * static_cast<double>(widest) + 6) return ticks;
+        if (gap >= widest + 6) return ticks;
         std::vector<double> fewer;
         for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].value);
         values = std::move(fewer);
@@ -341,9 +343,9 @@ double y_tick_room(const YTitle& y_title) {
     return std::min(kYTickRoom, 90 - title_end);
 }
 
-size_t widest_tick(const std::vector<AxisTick>& ticks) {
-    size_t widest = 0;
-    for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+double widest_tick(const std::vector<AxisTick>& ticks, double size) {
+    double widest = 0;
+    for (const AxisTick& t : ticks) widest = std::max(widest, text_width(t.text, size, TextFace::Sans));
     return widest;
 }
 
@@ -353,12 +355,15 @@ size_t widest_tick(const std::vector<AxisTick>& ticks) {
 // labels too wide for that shorter).
 double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
     const double room = y_tick_room(y_title);
-    const double width = kTickCharWidth * static_cast<double>(widest_tick(ticks));
-    return width > room ? std::max(14.0 * room / width, kLeastTextSize) : 14.0;
+    // A tenth at a time: an exponent keeps its least size as its number
+    // shrinks, so the width is no multiple of the size.
+    double size = kTickSize;
+    while (size > kLeastTextSize && widest_tick(ticks, size) > room) size = std::round(size * 10 - 1) / 10;
+    return std::max(size, kLeastTextSize);
 }
 
 bool ticks_fit(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
-    return kTickCharWidth * kLeastTextSize / 14.0 * static_cast<double>(widest_tick(ticks)) <= y_tick_room(y_title);
+    return widest_tick(ticks, kLeastTextSize) <= y_tick_room(y_title);
 }
 
 // A tick's text without its blanks: "1.5×10²³" for "1.5 × 10²³",
@@ -517,7 +522,7 @@ std::vector<LabelBox> boxes_of(const std::optional<PlotAxis>& y, const YAxisText
         const double size = std::atof(px(texts.tick_size).c_str());
         for (const AxisTick& t : texts.ticks) {
             const double baseline = std::atof(px(axis_pixel(*y, t.value) + 5).c_str());
-            out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - text_ascent(t.text, size), 90,
+            out.push_back({90 - text_width(t.text, size, TextFace::Sans), baseline - text_ascent(t.text, size), 90,
                            baseline + text_descent(t.text, size)});
         }
     }
@@ -577,7 +582,7 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         double baseline = 298;
         const std::vector<LabelBox> beside = boxes_of(y, texts);
         for (const AxisTick& t : ticks) {
-            const double half = text_width(t.text, 14, TextFace::Mono) / 2, at = axis_pixel(*x, t.value);
+            const double half = text_width(t.text, 14, TextFace::Sans) / 2, at = axis_pixel(*x, t.value);
             for (const LabelBox& b : beside)
                 if (at - half < b.right + kTextClearance && at + half > b.left - kTextClearance)
                     baseline = std::max(baseline, b.bottom + kTextClearance + text_ascent(t.text, 14));

@@ -45,13 +45,13 @@ std::vector<double> nice_ticks(const PlotAxis& axis);
 
 // A tick value and its label. The labels of one axis are all different
 // (number_texts), and along the x axis they are spaced so that none runs
-// into the next (kTickCharWidth per character).
+// into the next (as wide as text_width measures them in the 14 px sans).
 struct AxisTick {
     double value = 0.0;
     std::string text;
 };
-inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
-inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
+inline constexpr double kTickSize = 14.0;   // the sans of class zep-t
+inline constexpr double kYTickRoom = 62.0;  // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
 // An x axis whose tick numbers are too wide for two of them to stand inside
 // the figure (the end ones reach past its edges, or read as one), widened

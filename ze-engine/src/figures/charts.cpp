@@ -52,7 +52,7 @@ void pad(double& lo, double& hi, double share) {
 // the plot's foot), so that a long label at the left stands clear of them.
 constexpr int kLabelY = 298, kUpperLabelY = 296, kLowerLabelY = 311;
 constexpr double kXTitleY = 326, kStackedXTitleY = 331;
-constexpr double kLabelSize = 14;  // the monospace of class zep-t
+constexpr double kLabelSize = 14;  // the sans of class zep-t
 constexpr double kLabelGap = 6;    // between two labels side by side
 constexpr double kLabelLeft = 2, kLabelRight = 518;
 
@@ -66,7 +66,7 @@ struct CategoryLabels {
     double lower_y = kLowerLabelY;
 };
 
-double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Mono); }
+double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Sans); }
 
 // Where the row of labels on the baseline y may start: 2 units in from the
 // figure's edge, or right of the texts left of the plot (`beside`) that
@@ -168,7 +168,7 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     // there however long the longest name is.
     const double advance = label_width("0");
     for (double room = std::min(widest, kLabelRight - std::max(lefts[0], lefts[1])); ; room -= advance) {
-        out.shown = fit_labels(categories, std::max(room, advance), kLabelSize, TextFace::Mono);
+        out.shown = fit_labels(categories, std::max(room, advance), kLabelSize, TextFace::Sans);
         bool placed = true;
         for (size_t r = 0; r < 2; ++r) placed = place_row(out, rows[r], centre, lefts[r]) && placed;
         if (placed || room <= advance) break;
@@ -476,14 +476,13 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     return body;
 }
 
-// A character of the marker's label: the 1233 units of 2048 (0.602 em) of
-// its 15 px monospace, as drawn (a box measured at 9 units a character
-// falls short of a long label's end by a unit or more, where a line may
-// then run).
-constexpr double kMarkerCharWidth = 1233.0 / 2048.0 * 15.0;
+// The marker's label as drawn, in the 15 px bold sans of class zep-mt:
+// measured at any lesser width it falls short of a long label's end,
+// where a line may then run.
+double marker_label_width(std::string_view label) { return text_width(label, 15.0, TextFace::Bold); }
 
-LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent, double descent) {
-    const double w = kMarkerCharWidth * static_cast<double>(chars);
+LabelBox marker_label_box(const LabelPlace& place, double width, double ascent, double descent) {
+    const double w = width;
     const double left = place.anchor == "start" ? place.x : place.anchor == "end" ? place.x - w : place.x - w / 2;
     return LabelBox{left, place.y - ascent, left + w, place.y + descent};
 }
@@ -642,10 +641,10 @@ constexpr double kMarkerClear = 8.0;
 // The room between two entries of a band legend set side by side.
 constexpr double kLegendEntryGap = 12.0;
 
-LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
+LabelPlace place_label(double mx, double my, double width, const PlotCover& cover,
                        const std::vector<LabelBox>& keep_clear, double strip_right, double ascent, double descent,
                        const std::optional<LabelBox>& note = std::nullopt) {
-    const double w = kMarkerCharWidth * static_cast<double>(chars);
+    const double w = width;
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     // The first choice: right of the marker when it fits, else left, else
@@ -683,7 +682,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         return box_inside_plot(box) && marker_distance(mx, my, box) >= kMarkerClear && apart(box, kTextClearance);
     };
     for (const LabelPlace& p : places) {
-        const LabelBox box = marker_label_box(p, chars, ascent, descent);
+        const LabelBox box = marker_label_box(p, width, ascent, descent);
         if (usable(box) && cover.taken(box) == 0) return p;
     }
     // Anywhere in the plot, four units at a time: the free place nearest the
@@ -701,7 +700,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         for (const double top : steps(44, 278 - 16))
             for (const double left : steps(96, 504 - w)) {
                 const LabelPlace p{left, top + ascent, "start"};
-                const LabelBox box = marker_label_box(p, chars, ascent, descent);
+                const LabelBox box = marker_label_box(p, width, ascent, descent);
                 if (!usable(box)) continue;
                 const double d = marker_distance(mx, my, box);
                 const uint32_t n = cover.taken(box);
@@ -729,7 +728,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         const double strip_y = std::min(38.0, kPlotTop - kTextClearance - descent);
         for (const double left : steps(96, strip_right - w)) {
             const LabelPlace p{left, strip_y, "start"};
-            const LabelBox box = marker_label_box(p, chars, ascent, descent);
+            const LabelBox box = marker_label_box(p, width, ascent, descent);
             if (marker_distance(mx, my, box) < kMarkerClear) continue;
             // A label with an exponent is taller than the room below the
             // answer line: it stands beside the line's end, not under it.
@@ -749,7 +748,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     for (const double y : {60.0, 272.0})
         for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) {
             const LabelPlace p{x, y, "middle"};
-            const LabelBox box = marker_label_box(p, chars, ascent, descent);
+            const LabelBox box = marker_label_box(p, width, ascent, descent);
             if (box_inside_plot(box) && marker_distance(mx, my, box) >= kMarkerClear) return p;
         }
     return places.front();
@@ -757,10 +756,10 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
 
 }  // namespace
 
-LabelPlace place_marker_label(double mx, double my, size_t chars,
+LabelPlace place_marker_label(double mx, double my, double width,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
                               const std::vector<LabelBox>& keep_clear, double ascent, double descent) {
-    return place_label(mx, my, chars, PlotCover(lines), keep_clear, 504, ascent, descent);
+    return place_label(mx, my, width, PlotCover(lines), keep_clear, 504, ascent, descent);
 }
 
 std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker) {
@@ -959,11 +958,11 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             crossed += crossings(LabelBox{box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, lines);
         }
         if (mark) {
-            const size_t chars = char_count(marker_label);
+            const double width = marker_label_width(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
             const double ascent = marker_label_ascent(marker_label), descent = marker_label_descent(marker_label);
-            const LabelPlace place = place_label(mx, my, chars, cover, boxes, strip_right, ascent, descent, note_at);
-            label_crossed = crossings(marker_label_box(place, chars, ascent, descent), lines);
+            const LabelPlace place = place_label(mx, my, width, cover, boxes, strip_right, ascent, descent, note_at);
+            label_crossed = crossings(marker_label_box(place, width, ascent, descent), lines);
         }
         const std::tuple<bool, size_t, size_t> key{!clear, crossed, label_crossed};
         if (!best || key < *best) {
@@ -1045,13 +1044,13 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             // they leave clear, when there is one.
             std::string label = marker_label;
             const auto placed = [&](const std::string& text) {
-                return place_label(mx, my, char_count(text), cover, legend_boxes, strip_right, marker_label_ascent(text),
+                return place_label(mx, my, marker_label_width(text), cover, legend_boxes, strip_right, marker_label_ascent(text),
                                    marker_label_descent(text), note_at);
             };
             LabelPlace place = placed(label);
             const auto clear = [&](const LabelPlace& p, const std::string& text) {
                 const LabelBox box =
-                    marker_label_box(p, char_count(text), marker_label_ascent(text), marker_label_descent(text));
+                    marker_label_box(p, marker_label_width(text), marker_label_ascent(text), marker_label_descent(text));
                 return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
             };
             const std::string shorter = shorten_text(short_marker_text, 40);
@@ -1068,7 +1067,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     std::vector<LabelBox> in_plot(legend_boxes.begin(), legend_boxes.begin() + static_cast<std::ptrdiff_t>(shown));
     if (marker_label_at) {
         const std::string& text = marker_label_at->text;
-        in_plot.push_back(marker_label_box(marker_label_at->place, char_count(text), marker_label_ascent(text),
+        in_plot.push_back(marker_label_box(marker_label_at->place, marker_label_width(text), marker_label_ascent(text),
                                            marker_label_descent(text)));
     }
     draw_axes(body, xa, ya, x_label, y_label, note, in_plot);
@@ -1144,7 +1143,7 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
     for (const auto& row : rows)
         for (double v : row)
             if (std::isfinite(v)) max = std::max(max, std::fabs(v));
-    // Values in the monospace, each whole inside its cell: the longest
+    // Values in the sans, each whole inside its cell: the longest
     // sets a smaller size for all of them when it needs one, down to the
     // least size.
     // A value too long for that is written as a power of ten ("10⁶" for
@@ -1161,9 +1160,9 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
             for (const double v : row)
                 if (std::isfinite(v)) {
                     const double fit =
-                        std::floor(fs * (cell - 4) / std::max(text_width(number_text(v, 3), fs, TextFace::Mono), 1.0) * 10) / 10;
+                        std::floor(fs * (cell - 4) / std::max(text_width(number_text(v, 3), fs, TextFace::Sans), 1.0) * 10) / 10;
                     if (fit >= kLeastTextSize) fs = std::min(fs, fit);
-                    else if (text_width(cell_text(v), kLeastTextSize, TextFace::Mono) <= cell - 4) fs = kLeastTextSize;
+                    else if (text_width(cell_text(v), kLeastTextSize, TextFace::Sans) <= cell - 4) fs = kLeastTextSize;
                     else values_fit = false;
                 }
     for (size_t i = 0; i < r; ++i)
@@ -1182,7 +1181,7 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
                 v < 0 ? "zep-hn" : "zep-hp", px(x), px(y), px(cell - 1), px(cell - 1), fixed_text(opacity, 2));
             if (values_fit) {
                 const std::string plain = number_text(v, 3);
-                const std::string text = text_width(plain, fs, TextFace::Mono) <= cell - 4 ? plain : cell_text(v);
+                const std::string text = text_width(plain, fs, TextFace::Sans) <= cell - 4 ? plain : cell_text(v);
                 body += fmt::format(
                     "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
                     px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), text_markup(text, fs));

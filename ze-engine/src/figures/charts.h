@@ -116,11 +116,13 @@ struct LabelPlace {
     std::string anchor;  // "start", "end" or "middle"
 };
 
-// The label box of a marker label of `chars` characters placed at `place`:
-// 9 units a character, `ascent` above the baseline (12, more for a label
+// The label box of a marker label `width` units wide (marker_label_width)
+// placed at `place`: `ascent` above the baseline (12, more for a label
 // with a raised exponent: marker_label_ascent) and `descent` below it (4,
 // more for a label with a lowered index: marker_label_descent).
-LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent = 12.0, double descent = 4.0);
+LabelBox marker_label_box(const LabelPlace& place, double width, double ascent = 12.0, double descent = 4.0);
+// How wide a marker's label is drawn: its 15 px bold sans, class zep-mt.
+double marker_label_width(std::string_view label);
 double marker_label_ascent(std::string_view label);
 double marker_label_descent(std::string_view label);
 
@@ -134,7 +136,7 @@ double marker_label_descent(std::string_view label);
 // line reaches; else the place inside the plot the lines take least. A
 // place whose box meets one of `keep_clear` (a legend's entries) is never
 // taken.
-LabelPlace place_marker_label(double mx, double my, size_t chars,
+LabelPlace place_marker_label(double mx, double my, double width,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
                               const std::vector<LabelBox>& keep_clear = {}, double ascent = 12.0,
                               double descent = 4.0);

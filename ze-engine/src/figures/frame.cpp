@@ -11,7 +11,10 @@ namespace {
 // Four series colours in one order: accent #e0306f, #18a874, #7a5cf0, grey
 // #8a8794. Lines (c), dots (d), bars (b, alpha 99 / 73) and bands (s, alpha
 // 40) use them in that order; the rest are text styles and the two fills of
-// signed cells (hp, hn). The last two are texts written on fills, dark
+// signed cells (hp, hn). Every text is in the figure's sans face: numbers
+// too, whose digits that face draws at one width, and whose 0 stays open at
+// the window's smallest scale (a monospace 0 has a dot inside, and closes
+// into an 8 there). The last two are texts written on fills, dark
 // enough for 4.5:1 against them: node names (nt) on the accent and grey
 // dots, in both themes alike, and the values in truth-table cells (ct) on
 // the translucent bars, whose colour the dark theme turns light because
@@ -19,7 +22,7 @@ namespace {
 constexpr std::string_view kStyleSheet =
     ".zep-g{stroke:#8a879455;stroke-width:1}"
     ".zep-f{fill:none;stroke:#8a8794}"
-    ".zep-t{fill:#85828f;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
+    ".zep-t{fill:#85828f;font-size:14px}"
     ".zep-l{fill:#7f7c8a;font-size:15px;font-weight:600}"
     ".zep-c{fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round}"
     ".zep-c2,.zep-c3,.zep-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round}"
@@ -27,7 +30,7 @@ constexpr std::string_view kStyleSheet =
     ".zep-c3{stroke:#7a5cf0}"
     ".zep-c4{stroke:#8a8794;stroke-width:1.8}"
     ".zep-m{fill:#18a874;stroke:#8a8794;stroke-width:1}"
-    ".zep-mt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
+    ".zep-mt{fill:#18a874;font-size:15px;font-weight:600}"
     ".zep-d{fill:#e0306f}"
     ".zep-d2{fill:#18a874}"
     ".zep-d3{fill:#7a5cf0}"
@@ -43,10 +46,10 @@ constexpr std::string_view kStyleSheet =
     ".zep-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"
     ".zep-lt{fill:#7f7c8a;font-size:13px}"
     ".zep-k{fill:none;stroke:#8a8794;stroke-width:2}"
-    ".zep-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
+    ".zep-vt{fill:#18a874;font-size:13px}"
     ".zep-hp{fill:#e0306f}"
     ".zep-hn{fill:#7a5cf0}"
-    ".zep-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    ".zep-ht{fill:#7f7c8a}"
     ".zep-nt{fill:#000000;font-size:13px;font-weight:600}"
     ".zep-ct{fill:#1d1b26;font-size:13px;font-weight:600}"
     ".zep-lg{fill:#ffffff;fill-opacity:0.9}";

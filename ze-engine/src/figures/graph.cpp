@@ -299,13 +299,11 @@ bool has_edge(const std::vector<Edge>& edges, std::string_view first, std::strin
     return false;
 }
 
-// The box of the answer line along the top, as draw_note sets it: 15 px
-// monospace from x 96, set smaller beyond 420 units (note_size).
+// The box of the answer line along the top, as draw_note sets it.
 Corners note_corners(std::string_view note) {
-    const double size = note_size(note);
-    const double right = 96.0 + std::min(0.602 * size * static_cast<double>(char_count(note)), 420.0);
-    return Corners{std::pair{96.0, 20.0 - 0.76 * size}, std::pair{right, 20.0 - 0.76 * size},
-                   std::pair{right, 20.0 + 0.24 * size}, std::pair{96.0, 20.0 + 0.24 * size}};
+    const LabelBox box = note_box(note).value_or(LabelBox{96, 20, 96, 20});
+    return Corners{std::pair{box.left, box.top}, std::pair{box.right, box.top}, std::pair{box.right, box.bottom},
+                   std::pair{box.left, box.bottom}};
 }
 
 void widen_if_empty(double& low, double& high) {

@@ -125,14 +125,14 @@ Fixed fixed_boxes(const GraphScene& s, const GraphLayout& l) {
             continue;
         }
         const auto [x, y] = l.at[i];
-        f.numbers.push_back(text_corners(text_width(s.numbers[i], kNumberSize, TextFace::Mono), kNumberSize, "middle", x,
+        f.numbers.push_back(text_corners(text_width(s.numbers[i], kNumberSize, TextFace::Sans), kNumberSize, "middle", x,
                                          y + l.radius[i] + kNumberDrop, 0.0));
     }
     for (size_t e = 0; e < s.edges.size() && e < s.weights.size(); ++e) {
         if (s.weights[e].empty()) continue;
         const auto [x1, y1] = l.at[s.edges[e].first];
         const auto [x2, y2] = l.at[s.edges[e].second];
-        f.others.push_back(text_corners(text_width(s.weights[e], kNumberSize, TextFace::Mono), kNumberSize, "middle",
+        f.others.push_back(text_corners(text_width(s.weights[e], kNumberSize, TextFace::Sans), kNumberSize, "middle",
                                         (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0, 0.0));
     }
     if (s.note) f.others.push_back(*s.note);

@@ -33,7 +33,7 @@ inline constexpr double kNameBlock = 4.0;
 // them shows; a ring around a node may come closer to its neighbour.
 inline constexpr double kEdgeShown = 6.0;
 inline constexpr double kEdgeShownCrowded = 5.0;
-inline constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
+inline constexpr double kNumberSize = 13.0;  // the sans of class zep-vt
 inline constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
 // The smallest size of a name on its node's fill; a name that needs a
 // smaller one goes beside its node instead, larger.

@@ -339,9 +339,9 @@ double text_descent(std::string_view text, double size) {
 
 std::string text_markup(std::string_view text, double size) {
     const std::string small = "\" style=\"font-size:" + fixed_text(exponent_size(size), 1) + "px\">";
-    // An exponent is set in the sans face whatever the text's face: the
-    // monospace face's 0 has a dot inside, which at the exponent's size
-    // reads as an 8 ("10²⁰⁵" as "10²⁸⁵").
+    // An exponent is set in the sans face whatever family a viewer gives
+    // the text: a monospace face's 0 has a dot inside, which at the
+    // exponent's size reads as an 8 ("10²⁰⁵" as "10²⁸⁵").
     const std::string raise = "<tspan baseline-shift=\"" + fixed_text(exponent_rise(size), 1) +
                               "\" style=\"font-family:" + std::string(kRaisedFamily) +
                               ";font-size:" + fixed_text(exponent_size(size), 1) + "px\">";
@@ -504,8 +504,7 @@ std::vector<std::string> labels_apart(const std::vector<std::string>& names, Lim
 }
 
 // Advances of the printable ASCII characters, blank to "~", in 1/2048 em:
-// DejaVu Sans and DejaVu Sans Bold. Every character of DejaVu Sans Mono
-// advances 1233.
+// DejaVu Sans and DejaVu Sans Bold. The ten digits of each advance alike.
 constexpr uint16_t kSansAdvance[95] = {
     651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,  1303, 1303, 1303,
     1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087, 2048, 1401, 1405, 1430, 1577, 1294,
@@ -518,7 +517,6 @@ constexpr uint16_t kBoldAdvance[95] = {
     1399, 1681, 1714, 762,  762,  1587, 1305, 2038, 1714, 1741, 1501, 1741, 1577, 1475, 1397, 1663, 1585, 2259, 1579,
     1483, 1485, 936,  748,  936,  1716, 1024, 1024, 1382, 1466, 1214, 1466, 1389, 891,  1466, 1458, 702,  702,  1362,
     702,  2134, 1458, 1407, 1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
-constexpr double kMonoAdvance = 1233;
 
 // The advances of the letters of Latin beyond ASCII, Greek, Cyrillic,
 // Armenian, Hebrew, Arabic and Georgian, as the faces draw them: the usual
@@ -555,7 +553,6 @@ double sans_advance(char32_t c, bool bold) {
 }
 
 double char_advance(char32_t c, TextFace face) {
-    if (face == TextFace::Mono) return kMonoAdvance;
     const bool bold = face == TextFace::Bold;
     if (c >= 0x20 && c < 0x7F) return (bold ? kBoldAdvance : kSansAdvance)[c - 0x20];
     if (c < 0x20) return 0;
@@ -616,9 +613,7 @@ double text_width(std::string_view text, double size, TextFace face) {
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
         const char32_t up = raised_plain(c), down = up != 0 ? 0 : lowered_plain(c);
-        // A monospace text's exponent stands in the sans face, bold where
-        // the text is: counted at the wider bold advances.
-        if (up != 0) raised += char_advance(up, face == TextFace::Mono ? TextFace::Bold : face);
+        if (up != 0) raised += char_advance(up, face);
         else if (down != 0) raised += char_advance(down, face);
         else units += char_advance(c, face);
     }

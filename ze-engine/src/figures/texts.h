@@ -66,17 +66,17 @@ std::vector<std::string> names_for_caption(const std::vector<std::string>& names
 std::string keep_tail(std::string_view text, size_t n);
 
 // The faces the style sheet draws figure texts in: the DejaVu Sans of
-// legends and node names, its bold (axis titles, value labels, headers) and
-// the DejaVu Sans Mono of ticks, notes and values.
-enum class TextFace { Sans, Bold, Mono };
+// legends, node names, tick numbers and values, and its bold (axis titles,
+// value labels, headers, the answer line). Numbers are in the sans face:
+// its ten digits have one advance, so a column of them lines up.
+enum class TextFace { Sans, Bold };
 // How wide a text is drawn, in figure units, at a font size: the sum of the
 // advances of its characters in the embedded face (ASCII, digits, the thin
 // space, superscripts and the usual symbols exactly; other letters by an
 // average a little above the face's own). A superscript or subscript
 // character counts as text_markup draws it: its plain character at the
-// exponent's size (a monospace text's exponent in the sans face, counted
-// at its bold advances, the wider).
-//     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
+// exponent's size.
+//     text_width("1 000", 14, Sans)   38.4 (4 digits of 0.636 em, a thin space of 0.2 em)
 double text_width(std::string_view text, double size, TextFace face);
 // The advance of one character, in the face's units (2048 to the em): a
 // whole number, so that the advances of a text add up to its width in any
@@ -128,7 +128,7 @@ double text_ascent(std::string_view text, double size);
 // bottom of its lowered index where that is lower.
 double text_descent(std::string_view text, double size);
 // The family of a raised span: the figure's sans face, whose 0 has no dot
-// inside, also in a monospace text (its weight is the text's).
+// inside, whatever family a viewer gives the text (its weight is the text's).
 inline constexpr std::string_view kRaisedFamily = "system-ui,sans-serif";
 // A figure text as the content of an SVG text element set at `size`:
 // escaped as xml_escape escapes it, and each run of superscript characters

@@ -35,6 +35,9 @@ void expect_body_well_formed(const std::string& body) {
     EXPECT_EQ(figtest::svg_well_formed(figures[0].svg), "") << body;
 }
 
+// The width of a marker label of `chars` letters as drawn.
+double label_of(size_t chars) { return marker_label_width(std::string(chars, 'x')); }
+
 PlotAxis whole(PlotAxis a) {
     a.whole = true;
     return a;
@@ -135,7 +138,7 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     // The tick labels of seven characters end at x 90 and start past the
     // second line's descent and a gap (x 35.85): set smaller, the exponent
     // raised at the least size.
-    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10<tspan baseline-shift=\"5.1\" "
+    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:13.6px\">2 × 10<tspan baseline-shift=\"5.4\" "
                         "style=\"font-family:system-ui,sans-serif;font-size:12.3px\">8</tspan></text>"),
               std::string::npos)
         << body;
@@ -388,17 +391,17 @@ TEST(LineChart, MarkerLabelPlaces) {
         {300, 50, 40, 300, 72, "middle"},
     };
     for (const Row& r : rows) {
-        const LabelPlace p = place_marker_label(r.mx, r.my, r.chars, {});
+        const LabelPlace p = place_marker_label(r.mx, r.my, label_of(r.chars), {});
         EXPECT_EQ(p.x, r.x) << r.mx << ", " << r.my;
         EXPECT_EQ(p.y, r.y) << r.mx << ", " << r.my;
         EXPECT_EQ(p.anchor, r.anchor) << r.mx << ", " << r.my;
-        EXPECT_TRUE(inside_plot(marker_label_box(p, r.chars))) << r.mx << ", " << r.my;
+        EXPECT_TRUE(inside_plot(marker_label_box(p, label_of(r.chars)))) << r.mx << ", " << r.my;
     }
     // A rising line through the marker crosses the box above and to the
     // right; the label takes the first place clear of it.
     const std::vector<std::vector<std::pair<double, double>>> rising = {{{100, 270}, {200, 150}, {500, 50}}};
-    const LabelPlace moved = place_marker_label(200, 150, 20, rising);
-    const LabelBox box = marker_label_box(moved, 20);
+    const LabelPlace moved = place_marker_label(200, 150, label_of(20), rising);
+    const LabelBox box = marker_label_box(moved, label_of(20));
     EXPECT_TRUE(inside_plot(box));
     EXPECT_FALSE(moved.anchor == "start" && moved.y == 140);
     EXPECT_TRUE(box.right < 200 - 5 || box.top > 150 + 5 || box.bottom < 150 - 5) << moved.anchor << " " << moved.y;
@@ -407,11 +410,11 @@ TEST(LineChart, MarkerLabelPlaces) {
     // reach.
     std::vector<std::pair<double, double>> zigzag;
     for (int i = 0; i <= 40; ++i) zigzag.emplace_back(96.0 + 10.2 * i, i % 2 == 0 ? 50.0 : 240.0);
-    const LabelPlace low = place_marker_label(300, 150, 20, {zigzag});
-    EXPECT_GE(marker_label_box(low, 20).top, 243.0);
-    EXPECT_TRUE(inside_plot(marker_label_box(low, 20)));
+    const LabelPlace low = place_marker_label(300, 150, label_of(20), {zigzag});
+    EXPECT_GE(marker_label_box(low, label_of(20)).top, 243.0);
+    EXPECT_TRUE(inside_plot(marker_label_box(low, label_of(20))));
     // A long label on a marker off the plot still stays inside the plot.
-    EXPECT_TRUE(inside_plot(marker_label_box(place_marker_label(1218, 60, 30, {}), 30)));
+    EXPECT_TRUE(inside_plot(marker_label_box(place_marker_label(1218, 60, label_of(30), {}), label_of(30))));
 }
 
 // Whether a drawn line (its 2.6-unit stroke and 3-unit dots) touches the box.
@@ -447,8 +450,8 @@ TEST(LineChart, MarkerLabelKeepsOffMarkerAndLines) {
         {{}, 300.0, 46.0, 40},
     };
     for (const Row& r : rows) {
-        const LabelPlace p = place_marker_label(r.mx, r.my, r.chars, {r.line});
-        const LabelBox box = marker_label_box(p, r.chars);
+        const LabelPlace p = place_marker_label(r.mx, r.my, label_of(r.chars), {r.line});
+        const LabelBox box = marker_label_box(p, label_of(r.chars));
         EXPECT_FALSE(line_touches(r.line, box)) << r.mx << ", " << r.my << ": " << p.x << ", " << p.y;
         const double dx = std::max({box.left - r.mx, 0.0, r.mx - box.right});
         const double dy = std::max({box.top - r.my, 0.0, r.my - box.bottom});
@@ -590,17 +593,17 @@ TEST(CellGrid, MatrixReaderAndGrid) {
     // Row and column labels say their size in a style attribute: the
     // class's 13 px would win over a font-size attribute.
     EXPECT_NE(body.find("style=\"font-size:13px\">3</text>"), std::string::npos);
-    // Values of 8 characters are set smaller, each whole inside its 70-unit
-    // cell; those of 10 would be under the least size, and the cells show
+    // Values as wide as -3 162 277 are set smaller, each whole inside its
+    // 70-unit cell; 31 622 741 would be under the least size, and the cells show
     // their shades alone.
-    const std::string eight = cell_grid_body({{-316227, 1}, {-316229, 1}}, {"1", "2"}, {"1", "2"}, "");
+    const std::string eight = cell_grid_body({{-3162277, 1}, {-3162279, 1}}, {"1", "2"}, {"1", "2"}, "");
     const size_t at = eight.find("font-size=\"");
     ASSERT_NE(at, std::string::npos);
     const double size = std::stod(eight.substr(at + 11));
     EXPECT_LT(size, 14.0);
     EXPECT_GE(size, kLeastTextSize);
-    EXPECT_LE(text_width("-316\u2009227", size, TextFace::Mono), 66.0) << eight;
-    EXPECT_NE(eight.find(">-316\u2009227</text>"), std::string::npos);
+    EXPECT_LE(text_width("-3\u2009162\u2009277", size, TextFace::Sans), 66.0) << eight;
+    EXPECT_NE(eight.find(">-3\u2009162\u2009277</text>"), std::string::npos);
     const std::string ten = cell_grid_body({{31622741, 1}, {31622743, 1}}, {"1", "2"}, {"1", "2"}, "");
     EXPECT_EQ(ten.find("31\u2009622\u2009741"), std::string::npos);
     EXPECT_EQ(ten.find("font-size=\""), std::string::npos);
@@ -695,7 +698,7 @@ TEST(BarChart, NameFarWiderThanTheFigureIsCutAtOnce) {
 // whose lowest tick label stands at the plot's bottom edge: every
 // category label stays on the canvas and clear of every other text (the
 // y title, the tick labels, the value labels and the other category
-// labels), and the labels that are cut are all cut to one width.
+// labels), and the labels that are cut are all cut to one room.
 TEST(BarChart, CategoryLabelsClearOfTheAxisTextsAtEveryLengthAndCount) {
     const std::vector<std::string> titles = {
         "", "Number of edges from the source",
@@ -757,11 +760,13 @@ TEST(BarChart, CategoryLabelsClearOfTheAxisTextsAtEveryLengthAndCount) {
             for (size_t j = 0; j < boxes.size(); ++j)
                 if (j != i && testing::boxes_overlap(label.corners, boxes[j].corners))
                     faults.push_back("over: " + label.markup + " / " + boxes[j].markup);
+            // Cut to one room: in the sans face two cuts to it differ by
+            // less than the widest character (a 14 px em).
             if (label.text.ends_with("...")) {
                 const double width = label.corners[1].first - label.corners[0].first;
-                if (cut_width >= 0 && std::fabs(width - cut_width) > 0.01)
+                if (cut_width >= 0 && std::fabs(width - cut_width) >= 14.0)
                     faults.push_back("cut to another width: " + label.markup);
-                cut_width = width;
+                if (cut_width < 0) cut_width = width;
             }
         }
         if (labels != (n + (n + 13) / 14 - 1) / ((n + 13) / 14)) faults.push_back("labels missing");

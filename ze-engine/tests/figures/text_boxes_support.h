@@ -43,7 +43,7 @@ struct TextBox {
 struct ClassFont {
     std::optional<double> size;
     ze::TextFace face = ze::TextFace::Sans;
-    bool bold = false;  // also of a monospace class, whose exponents stand in the bold sans face
+    bool bold = false;
 };
 
 // The font of every class of the style sheet: ".zep-t{...font-size:14px}".
@@ -56,9 +56,8 @@ inline std::map<std::string, ClassFont> class_fonts() {
         const std::string rule = sheet.substr(open + 1, close - open - 1);
         ClassFont font;
         if (const size_t fs = rule.find("font-size:"); fs != std::string::npos) font.size = std::atof(rule.c_str() + fs + 10);
-        const bool mono = rule.find("monospace") != std::string::npos;
         const bool bold = rule.find("font-weight:600") != std::string::npos || rule.find("font-weight:bold") != std::string::npos;
-        font.face = mono ? ze::TextFace::Mono : bold ? ze::TextFace::Bold : ze::TextFace::Sans;
+        font.face = bold ? ze::TextFace::Bold : ze::TextFace::Sans;
         font.bold = bold;
         // ".zep-c2,.zep-c3{...}" names several classes.
         std::string names = sheet.substr(at, open - at);

@@ -125,10 +125,8 @@ TEST(FigureTexts, ExponentsRaisedAtTheLeastSizeOrMore) {
     // Measured as drawn: "10" at 14 and "15" at 12.3 in the sans.
     EXPECT_NEAR(text_width("10¹⁵", 14, TextFace::Sans), 2 * 1303 * 14 / 2048.0 + 2 * 1303 * 12.3 / 2048.0, 1e-9);
     EXPECT_NEAR(text_ascent("10¹⁵", 14), 5.6 + 0.76 * 12.3, 1e-9);
-    // In a monospace text the exponent stands in the sans face, whose 0
-    // has no dot inside (the monospace 0 read as 8 at that size): counted
-    // at the wider bold advances, as a bold text's would be.
-    EXPECT_NEAR(text_width("10²⁰⁵", 14, TextFace::Mono), 2 * 1233 * 14 / 2048.0 + 3 * 1425 * 12.3 / 2048.0, 1e-9);
+    // A bold text's exponent is bold too, counted at the bold advances.
+    EXPECT_NEAR(text_width("10²⁰⁵", 15, TextFace::Bold), 2 * 1425 * 15 / 2048.0 + 3 * 1425 * 12.3 / 2048.0, 1e-9);
     EXPECT_NEAR(text_ascent("1015", 14), 0.76 * 14, 1e-9);
     // Every character: those with a superscript form's place come back to
     // it, and no other character is raised.
@@ -283,7 +281,9 @@ TEST(FigureTexts, WidthsAndFitsByRoom) {
         TextFace face;
         double width;
     } widths[] = {
-        {"cyclomatic_number", 14, TextFace::Mono, 17 * 14 * 1233 / 2048.0},
+        // The ten digits of each face advance alike.
+        {"0123456789", 14, TextFace::Sans, 10 * 1303 * 14 / 2048.0},
+        {"9876543210", 15, TextFace::Bold, 10 * 1425 * 15 / 2048.0},
         {"abc", 13, TextFace::Sans, (1255 + 1300 + 1126) * 13 / 2048.0},
         {"abc", 13, TextFace::Bold, (1382 + 1466 + 1214) * 13 / 2048.0},
         // Digit groups part by thin spaces, narrower than a blank.
@@ -297,27 +297,27 @@ TEST(FigureTexts, WidthsAndFitsByRoom) {
         double room;
         std::string out;
     } fits[] = {
-        // 143.3 units in a room of 408: whole (a count of 12 cut it).
+        // 137.1 units in a room of 408: whole (a count of 12 cut it).
         {"cyclomatic_number", 408, "cyclomatic_number"},
-        {"cyclomatic_number", 143.4, "cyclomatic_number"},
+        {"cyclomatic_number", 137.1, "cyclomatic_number"},
         // Too small a room: cut at a word's end, to what the room holds.
         {"cyclomatic_number", 120, "cyclomatic..."},
-        {"abcdefghijkl", 90, "abcdefg..."},
+        {"abcdefghijkl", 75, "abcdefg..."},
         {"x", 0, "..."},
     };
     for (const FitRow& r : fits) {
-        const std::string got = fit_text(r.text, r.room, 14, TextFace::Mono);
+        const std::string got = fit_text(r.text, r.room, 14, TextFace::Sans);
         EXPECT_EQ(got, r.out) << r.text << " in " << r.room;
         if (got != r.text && r.room > 30) {
-            EXPECT_LE(text_width(got, 14, TextFace::Mono), r.room) << got;
+            EXPECT_LE(text_width(got, 14, TextFace::Sans), r.room) << got;
         }
     }
     // Different names stay apart; names parting only at their ends show
     // their ends when the room cannot hold the parting place.
-    EXPECT_EQ(fit_labels({"divisible_by_any", "divisible_by_none"}, 140, 14, TextFace::Mono),
+    EXPECT_EQ(fit_labels({"divisible_by_any", "divisible_by_none"}, 120, 14, TextFace::Sans),
               (std::vector<std::string>{"divisible_by_any", "divisible_by..."}));
-    EXPECT_EQ(fit_labels({"divisible_by_any", "divisible_by_none"}, 90, 14, TextFace::Mono),
-              (std::vector<std::string>{"..e_by_any", ".._by_none"}));
+    EXPECT_EQ(fit_labels({"divisible_by_any", "divisible_by_none"}, 90, 14, TextFace::Sans),
+              (std::vector<std::string>{"..ble_by_any", "..le_by_none"}));
     const std::vector<std::string> ends =
         fit_labels({"number of trees of graph a", "number of trees of graph b"}, 80, 13, TextFace::Sans);
     EXPECT_EQ(ends[0], keep_tail("number of trees of graph a", char_count(ends[0])));
@@ -328,10 +328,10 @@ TEST(FigureTexts, WidthsAndFitsByRoom) {
     const std::vector<std::string> three = {"WrocławWrocławWrocławWrocławW0", "WrocławWrocławWrocławWrocławW1",
                                             "WrocławWrocławWrocławWrocławW2"};
     for (const double room : {100.0, 200.0, 252.0}) {
-        const std::vector<std::string> shown = fit_labels(three, room, 14, TextFace::Mono);
+        const std::vector<std::string> shown = fit_labels(three, room, 14, TextFace::Sans);
         for (size_t i = 0; i < three.size(); ++i) {
             EXPECT_EQ(shown[i], keep_tail(three[i], char_count(shown[i]))) << room << ": " << shown[i];
-            EXPECT_LE(text_width(shown[i], 14, TextFace::Mono), room) << shown[i];
+            EXPECT_LE(text_width(shown[i], 14, TextFace::Sans), room) << shown[i];
         }
     }
 }
