@@ -641,12 +641,17 @@ std::pair<int, int> middle_strokes(const std::string& style, const std::string& 
     const float scale = static_cast<float>(ze::kSmallestShownWidth) / 520.0f;
     const std::optional<FigureImage> image = rasterize_figure(probe, false, scale);
     if (!image) return {-1, -1};
-    // Ink: a pixel dark and covering enough to be seen as part of a stroke
-    // (the probe has no fill).
-    const auto ink = [&](uint32_t x, uint32_t y) {
+    // Ink: a pixel dark and covering enough to be seen as part of a stroke,
+    // a quarter of the darkest the text's colour reaches at least (the
+    // figures write numbers in grey; the probe has no fill).
+    const auto darkness = [&](uint32_t x, uint32_t y) {
         const uint8_t* p = &image->rgba[4 * (static_cast<size_t>(y) * image->width + x)];
-        return (255 - std::min({p[0], p[1], p[2]})) * p[3] / 255 > 60;
+        return (255 - std::min({p[0], p[1], p[2]})) * p[3] / 255;
     };
+    int darkest = 0;
+    for (uint32_t y = 0; y < image->height; ++y)
+        for (uint32_t x = 0; x < image->width; ++x) darkest = std::max(darkest, darkness(x, y));
+    const auto ink = [&](uint32_t x, uint32_t y) { return darkness(x, y) > std::max(20, darkest / 4); };
     const auto strokes = [&](uint32_t x0, uint32_t x1) {
         uint32_t left = x1, right = x0;
         for (uint32_t y = 0; y < image->height; ++y)
