@@ -268,11 +268,17 @@ LabelLines label_lines(std::string_view text, float width) {
                     const size_t start = i;
                     const char32_t c = ze::next_utf8_char(t, i);
                     if (start > from && span(from, start) > width) break;
-                    if (is_wrap_blank(c) && start > from) blank = start;
+                    // A blank held by the rule or written as a no-break
+                    // space parts a piece only here, where nothing else can.
+                    if ((is_wrap_blank(c) || c == 0x00A0 || c == 0x202F) && start > from) blank = start;
                     if (full == 0 || span(from, i) <= width) full = i;
                 }
                 const size_t cut = blank > from ? blank : full;
-                const size_t resume = blank > from ? blank + 1 : full;
+                size_t resume = full;
+                if (blank > from) {
+                    resume = blank;
+                    ze::next_utf8_char(t, resume);
+                }
                 emit(from, cut);
                 out.read += t.substr(cut, resume - cut);
                 from = resume;

@@ -60,9 +60,9 @@ std::string bounds_held(std::string_view text);
 // A label's text as the window draws it in the current font, wrapped at
 // `width` pixels (none when width <= 0: a line per paragraph): lines end
 // where may_break_before allows, the blanks at a line end dropped. A piece
-// that no break parts and that is wider than a whole line (a long number)
-// breaks at the last blank inside it that fits, else where the line is
-// full. Each line is in reading order (ReadingOrder), and `read` is what a
+// that no break parts and that is wider than a whole line (a long number, a
+// bound held by no-break spaces) breaks at the last blank inside it that
+// fits, a no-break space too, else where the line is full. Each line is in reading order (ReadingOrder), and `read` is what a
 // reader of the drawn lines reads: the lines in turn, each blank dropped at
 // a line end put back between them and each line break of the text kept,
 // so that a text with no right-to-left run reads as it was given.

@@ -89,6 +89,11 @@ TEST(LabelAsDrawn, ReadingOrderAndNumbersWhole) {
         // A bound held by no-break spaces never ends a line after its comma.
         {bounds_held("Assumes: 1 \u2264 a, b, c \u2264 10\u00B9\u2075"), "Assumes: 1 \u2264 a, b,",
          {"Assumes:", "1\u2264a,b,c\u226410\u00B9\u2075"}},
+        // A bound wider than a whole line (the side panel dragged widest)
+        // breaks at its last no-break space that fits, not inside 10¹⁵.
+        {bounds_held("inputs accepted: \u221210\u00B9\u2075 \u2264 a, b, c \u2264 10\u00B9\u2075"),
+         "\u221210\u00B9\u2075 \u2264 a, b, c \u2264 1",
+         {"inputsaccepted:", "\u221210\u00B9\u2075\u2264a,b,c\u2264", "10\u00B9\u2075"}},
         // Prose breaks between words; a number wider than a line breaks at
         // its last blank that fits.
         {"the graph is connected", "the graph is", {"thegraphis", "connected"}},
