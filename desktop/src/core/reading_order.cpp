@@ -18,7 +18,7 @@ bool turns_right_to_left(FriBidiCharType type) {
 
 }  // namespace
 
-ReadingOrder::ReadingOrder(std::string_view paragraph) : text_(paragraph) {
+ReadingOrder::ReadingOrder(std::string_view paragraph) : given_(paragraph) {
     // Most texts are plain ASCII: nothing in them runs right to left.
     if (ze::ascii_prefix_length(paragraph) == paragraph.size()) return;
     for (size_t i = 0; i < paragraph.size();) {
@@ -49,17 +49,16 @@ ReadingOrder::ReadingOrder(std::string_view paragraph) : text_(paragraph) {
     std::vector<FriBidiChar> shaped = chars_;
     fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_SHAPE_ARAB_PRES, levels_.data(), n, arabic.data(),
                   shaped.data());
-    text_.clear();
     for (size_t k = 0; k < chars_.size(); ++k) {
         if (shaped[k] != chars_[k] && ze::font_draws_char(shaped[k])) chars_[k] = shaped[k];
-        starts_[k] = text_.size();
-        ze::append_utf8(text_, chars_[k]);
+        starts_[k] = shaped_.size();
+        ze::append_utf8(shaped_, chars_[k]);
     }
-    starts_.back() = text_.size();
+    starts_.back() = shaped_.size();
 }
 
 std::string ReadingOrder::line(size_t begin, size_t end) {
-    if (!mixed_) return text_.substr(begin, end - begin);
+    if (!mixed_) return std::string(given_.substr(begin, end - begin));
     const auto first = static_cast<size_t>(std::lower_bound(starts_.begin(), starts_.end(), begin) - starts_.begin());
     const auto last = static_cast<size_t>(std::lower_bound(starts_.begin(), starts_.end(), end) - starts_.begin());
     std::vector<FriBidiChar> visual(chars_.begin(), chars_.end());

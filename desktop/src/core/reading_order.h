@@ -19,13 +19,14 @@ namespace velmora {
 class ReadingOrder {
 public:
     // One paragraph, in logical order (a line break belongs to no paragraph:
-    // it is kept as a character that ends nothing here).
+    // it is kept as a character that ends nothing here). A view: the text
+    // must outlive this.
     explicit ReadingOrder(std::string_view paragraph);
 
     // The paragraph as it is measured and wrapped: the text given, its
     // Arabic letters in the joined forms the fonts draw (the toolkit does
     // not join letters itself), still in logical order.
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return mixed_ ? std::string_view(shaped_) : given_; }
 
     // Whether a character runs right to left: otherwise every line is drawn
     // as it is stored.
@@ -37,10 +38,11 @@ public:
     std::string line(size_t begin, size_t end);
 
 private:
-    std::string text_;
+    std::string_view given_;  // the paragraph as given: the caller's, alive while this is
+    std::string shaped_;      // the paragraph shaped, when mixed
     bool mixed_ = false;
-    std::vector<FriBidiChar> chars_;        // text_'s characters, shaped
-    std::vector<size_t> starts_;            // byte offset of each character, and text_.size()
+    std::vector<FriBidiChar> chars_;        // text()'s characters, shaped
+    std::vector<size_t> starts_;            // byte offset of each character, and text().size()
     std::vector<FriBidiCharType> types_;
     std::vector<FriBidiLevel> levels_;
     FriBidiParType direction_ = FRIBIDI_PAR_LTR;

@@ -192,6 +192,12 @@ std::vector<float> head_widths(std::string_view text) {
     std::vector<float> widths(text.size() + 1, 0.0f);
     float x = 0.0f;
     for (size_t i = 0; i < text.size();) {
+        // ASCII, most of any text and every digit, without decoding.
+        if (const auto b = static_cast<unsigned char>(text[i]); b < 0x80) {
+            x += font->GetCharAdvance(static_cast<ImWchar>(b)) * scale;
+            widths[++i] = x;
+            continue;
+        }
         const size_t start = i;
         const char32_t c = ze::next_utf8_char(text, i);
         x += (c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) : font->FallbackAdvanceX) * scale;
@@ -216,7 +222,8 @@ std::vector<Piece> paragraph_pieces(std::string_view text, const std::vector<flo
     // may_break_before is asked only where it can say yes: before a blank,
     // or after a punctuation mark (a long run of digits passes quickly).
     for (size_t i = 0; i < text.size();) {
-        const char32_t c = ze::next_utf8_char(text, i);
+        const auto b = static_cast<unsigned char>(text[i]);
+        const char32_t c = b < 0x80 ? text[i++] : ze::next_utf8_char(text, i);
         if (i >= text.size()) break;
         const auto next = static_cast<unsigned char>(text[i]);
         const bool mark = c == '.' || c == ',' || c == ';' || c == '!' || c == '?' || c == '"';
@@ -236,7 +243,7 @@ LabelLines label_lines(std::string_view text, float width) {
             text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
         ReadingOrder order(paragraph);
         out.reordered = out.reordered || order.mixed();
-        const std::string& t = order.text();
+        const std::string_view t = order.text();
         const std::vector<float> widths = head_widths(t);
         const auto span = [&](size_t a, size_t b) { return widths[b] - widths[a]; };
         size_t line_begin = 0, line_end = 0;
@@ -245,6 +252,7 @@ LabelLines label_lines(std::string_view text, float width) {
             std::string line = order.line(a, b);
             out.read += line;
             out.lines.push_back(std::move(line));
+            out.widest = std::max(out.widest, span(a, b));
         };
         for (const Piece& piece : paragraph_pieces(t, widths)) {
             if (open && (width <= 0.0f || span(line_begin, line_end) + piece.blanks_width + piece.word_width <= width)) {
@@ -264,6 +272,19 @@ LabelLines label_lines(std::string_view text, float width) {
                 // among them, and the end of the last that fits (the first
                 // character at least).
                 size_t blank = from, full = 0;
+                const std::string_view rest = t.substr(from, piece.end - from);
+                if (rest.find(' ') == std::string_view::npos && rest.find('\t') == std::string_view::npos &&
+                    ze::ascii_prefix_length(rest) == rest.size()) {
+                    // A run of ASCII with no blank (digits): the head that
+                    // fits found in the widths, which only grow.
+                    const auto limit = std::upper_bound(widths.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                                                        widths.begin() + static_cast<std::ptrdiff_t>(piece.end) + 1,
+                                                        widths[from] + width);
+                    full = std::max(from + 1, static_cast<size_t>(limit - widths.begin()) - 1);
+                    emit(from, full);
+                    from = full;
+                    continue;
+                }
                 for (size_t i = from; i < piece.end;) {
                     const size_t start = i;
                     const char32_t c = ze::next_utf8_char(t, i);
@@ -311,27 +332,36 @@ float widest_unbroken(std::string_view text) {
 
 void draw_label(std::string_view text) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    ImGuiContext& g = *GImGui;
     const float wrap_pos = window->DC.TextWrapPos;
     const float width = wrap_pos >= 0.0f ? ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos) : 0.0f;
     const LabelLines shown = label_lines(text, width);
-    std::string drawn;
-    for (size_t i = 0; i < shown.lines.size(); ++i) {
-        if (i > 0) drawn += '\n';
-        drawn += shown.lines[i];
-    }
+    // Laid out as ImGui lays out a text item: its lines one font size
+    // apart, its width rounded up to a whole pixel; only the lines within
+    // the clipping rectangle are drawn (an explanation or a tooltip of
+    // thousands of characters).
+    const float line_height = g.FontSize;
+    const ImVec2 size(std::floor(shown.widest + 0.99999f), line_height * static_cast<float>(shown.lines.size()));
+    const ImVec2 at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImRect box(at, ImVec2(at.x + size.x, at.y + size.y));
+    ImGui::ItemSize(size, 0.0f);
+    if (!ImGui::ItemAdd(box, 0)) return;
     // Joined Arabic letters are characters of their own for the atlas.
-    if (shown.reordered) need_glyphs(drawn);
-    ImGuiContext& g = *GImGui;
+    if (shown.reordered)
+        for (const std::string& line : shown.lines) need_glyphs(line);
+    const ImRect& clip = window->ClipRect;
     const bool logging = g.LogEnabled;
     g.LogEnabled = false;
-    ImGui::PushTextWrapPos(-1.0f);
-    ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
-    ImGui::PopTextWrapPos();
-    g.LogEnabled = logging;
-    if (logging) {
-        const ImVec2 at = ImGui::GetItemRectMin();
-        ImGui::LogRenderedText(&at, shown.read.data(), shown.read.data() + shown.read.size());
+    for (size_t k = 0; k < shown.lines.size(); ++k) {
+        const float y = at.y + line_height * static_cast<float>(k);
+        if (y + line_height < clip.Min.y) continue;
+        if (y > clip.Max.y) break;
+        const std::string& line = shown.lines[k];
+        ImGui::RenderText(ImVec2(at.x, y), line.data(), line.data() + line.size(), false);
     }
+    g.LogEnabled = logging;
+    if (logging) ImGui::LogRenderedText(&at, shown.read.data(), shown.read.data() + shown.read.size());
 }
 
 void coloured_label(Rgba8 colour, std::string_view text) {

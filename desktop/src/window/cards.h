@@ -70,6 +70,7 @@ struct LabelLines {
     std::vector<std::string> lines;
     std::string read;
     bool reordered = false;  // a paragraph had a right-to-left run
+    float widest = 0.0f;     // the widest line's width in pixels
 };
 LabelLines label_lines(std::string_view text, float width);
 
