@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <utility>
 #include <variant>
 #include <set>
@@ -47,10 +48,13 @@
 #include "core/box_codes.h"
 #include "core/compute.h"
 #include "core/data.h"
+#include "core/rasterize.h"
 #include "core/search.h"
+#include "figures/texts.h"
 #include "json/json.h"
 #include "window/app.h"
 #include "window/text_box.h"
+#include "window/drawn_text.h"
 #include "window/theme.h"
 #include "window/window.h"
 
@@ -603,6 +607,165 @@ void check_answer_cards_at_smallest_size(MainWindow& window, const std::filesyst
                std::chrono::duration<double>(Clock::now() - start).count());
     if (app.dark) switch_theme(app);
     draw_frames(window, 3);
+}
+
+// A right-to-left word as the eye meets it, left to right.
+std::string backwards(std::string_view text) {
+    std::vector<char32_t> chars;
+    for (size_t i = 0; i < text.size();) chars.push_back(ze::next_utf8_char(text, i));
+    std::string out;
+    for (auto c = chars.rbegin(); c != chars.rend(); ++c) ze::append_utf8(out, static_cast<uint32_t>(*c));
+    return out;
+}
+
+// The page area's lines as the last frame drew them, read back glyph by
+// glyph from its draw lists.
+std::vector<std::string> page_lines_drawn() {
+    const ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (page == nullptr || data == nullptr) return {};
+    return drawn_lines(*data, *ImGui::GetIO().Fonts, page->InnerRect);
+}
+
+// The strokes a "0" and an "8" drawn with `attributes` (a class of the
+// figure's style sheet `style`, or a face and size of their own) cross down
+// the middle of their ink, rasterised as a figure is at the pixels per unit
+// of a 520-unit figure shown at its smallest: an open zero 2 (its top and
+// bottom), an eight 3 (and its waist), as a zero with a dot or a slash;
+// -1 where nothing was drawn.
+std::pair<int, int> middle_strokes(const std::string& style, const std::string& attributes) {
+    const std::string probe = fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"30\" viewBox=\"0 0 60 30\">{}"
+        "<text {} x=\"8\" y=\"22\">0</text><text {} x=\"34\" y=\"22\">8</text></svg>",
+        style, attributes, attributes);
+    const float scale = static_cast<float>(ze::kSmallestShownWidth) / 520.0f;
+    const std::optional<FigureImage> image = rasterize_figure(probe, false, scale);
+    if (!image) return {-1, -1};
+    // Ink: a pixel dark and covering enough to be seen as part of a stroke,
+    // a quarter of the darkest the text's colour reaches at least (the
+    // figures write numbers in grey; the probe has no fill).
+    const auto darkness = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &image->rgba[4 * (static_cast<size_t>(y) * image->width + x)];
+        return (255 - std::min({p[0], p[1], p[2]})) * p[3] / 255;
+    };
+    int darkest = 0;
+    for (uint32_t y = 0; y < image->height; ++y)
+        for (uint32_t x = 0; x < image->width; ++x) darkest = std::max(darkest, darkness(x, y));
+    const auto ink = [&](uint32_t x, uint32_t y) { return darkness(x, y) > std::max(20, darkest / 4); };
+    const auto strokes = [&](uint32_t x0, uint32_t x1) {
+        uint32_t left = x1, right = x0;
+        for (uint32_t y = 0; y < image->height; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                if (ink(x, y)) left = std::min(left, x), right = std::max(right, x);
+        if (left > right) return -1;
+        const uint32_t middle = (left + right) / 2;
+        int runs = 0;
+        for (uint32_t y = 0; y < image->height; ++y) runs += ink(middle, y) && (y == 0 || !ink(middle, y - 1));
+        return runs;
+    };
+    return {strokes(0, image->width / 2), strokes(image->width / 2, image->width)};
+}
+
+// Whether the figure's number face reads 0 apart from 8 at the size a
+// figure is shown at in the smallest window: a "0" and an "8" of the class
+// the figure writes a number with a zero in, rasterised as the figure is.
+// DejaVu Sans, whose zero is open, is drawn first the same way: it must
+// pass, or the probe itself is at fault. "" when it reads apart.
+std::string zero_apart_from_eight(const std::string& svg) {
+    static const std::regex number_text(R"re(<text[^>]*class="([^"]*)"[^>]*>[^<]*0[^<]*<)re");
+    static const std::regex style_sheet(R"re(<style[^>]*>[\s\S]*?</style>)re");
+    std::smatch text, style;
+    if (!std::regex_search(svg, text, number_text)) return "no number with a 0 in the figure";
+    std::regex_search(svg, style, style_sheet);
+    const auto reads_apart = [](std::pair<int, int> strokes) { return strokes.first == 2 && strokes.second == 3; };
+    const std::pair<int, int> open = middle_strokes("", "font-family=\"DejaVu Sans\" font-size=\"14\"");
+    if (!reads_apart(open))
+        return fmt::format("the probe fails on DejaVu Sans itself (strokes down the middle of 0: {}, of 8: {})",
+                           open.first, open.second);
+    const std::string cls = text[1].str();
+    const std::pair<int, int> drawn =
+        middle_strokes(style.empty() ? std::string() : style.str(), fmt::format("class=\"{}\"", cls));
+    if (!reads_apart(drawn))
+        return fmt::format("class {}: strokes down the middle of 0: {}, of 8: {} (an open 0 has 2, an 8 3)", cls,
+                           drawn.first, drawn.second);
+    return "";
+}
+
+// At the smallest size, a question with Hebrew vertex names: the card's
+// "Your question", the values read, the answer and its explanation show
+// the names as they read, read back from the glyphs drawn; and a page with
+// zeros in its figure, whose number face keeps 0 apart from 8.
+void check_reading_order(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    const Ticker ticker;
+    if ((window.last_frame().width != 760 || window.last_frame().height != 520) &&
+        (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
+         !run_loop_until_idle(
+             window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0))) {
+        fail("reading order: the window is not 760 x 520");
+        return;
+    }
+    app.side_panel_width = side_panel_default_width;
+    const std::string haifa = "\u05D7\u05D9\u05E4\u05D4", tel_aviv = "\u05EA\u05DC_\u05D0\u05D1\u05D9\u05D1",
+                      akko = "\u05E2\u05DB\u05D5";
+    app.question_text = fmt::format("Is the graph with edges {}-{}, {}-{}, {}-{} connected?", haifa, tel_aviv,
+                                    tel_aviv, akko, akko, haifa);
+    submit_question(app);
+    const CapabilityPage* page = nullptr;
+    const bool answered = run_loop_until_idle(
+        window,
+        [&] {
+            page = capability_page(app);
+            return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
+        },
+        120.0);
+    page = capability_page(app);
+    if (!answered || page == nullptr || !page->result || !page->result->solved) {
+        fail("reading order: the Hebrew question has no answer");
+        return;
+    }
+    const auto check_names = [&](const std::string& shot, size_t least) {
+        size_t names = 0;
+        for (const std::string& line : page_lines_drawn()) {
+            for (const std::string& name : {haifa, tel_aviv, akko}) {
+                if (line.find(name) != std::string::npos)
+                    fail(fmt::format("{}: \"{}\" is drawn backwards in \"{}\"", shot, name, line));
+                for (size_t at = line.find(backwards(name)); at != std::string::npos;
+                     at = line.find(backwards(name), at + 1))
+                    ++names;
+            }
+        }
+        if (names < least) fail(fmt::format("{}: {} names read, not {} at least", shot, names, least));
+        return names;
+    };
+    scroll_to_top(window);
+    const size_t at_top = check_names("reading_order_question", 6);
+    shoot(window, dir, "reading_order_question", true);
+    scroll_to_answer(window);
+    const size_t at_answer = check_names("reading_order_answer", 3);
+    shoot(window, dir, "reading_order_answer", true);
+    scroll_to_answer(window, "##explanation");
+    const size_t at_explanation = check_names("reading_order_explanation", 3);
+    shoot(window, dir, "reading_order_explanation", true);
+    fmt::print("reading order at 760 x 520: {} + {} + {} names read as written\n", at_top, at_answer, at_explanation);
+
+    // Zeros in a figure: the Möbius function's sweep writes 0 and 10.
+    if (!open_capability(app, "discrete_math", "mobius", true) || !run_loop_until_answered(window, app)) {
+        fail("zeros: the mobius page has no answer");
+        return;
+    }
+    page = capability_page(app);
+    std::string fault = "no figure";
+    for (const ShownFigure& figure : page->figures)
+        if (figure.figure.svg.find('0') != std::string::npos) {
+            fault = zero_apart_from_eight(figure.figure.svg);
+            break;
+        }
+    if (!fault.empty()) fail("zeros: " + fault);
+    else fmt::print("zeros at 760 x 520: 0 reads apart from 8 in the figure's number face\n");
+    scroll_to_end(window, "zeros");
+    shoot(window, dir, "zeros_figure", true);
+    scroll_to_top(window);
 }
 
 // The value tiles drawn in the last frame, by the names ImGui gives the
@@ -1478,6 +1641,8 @@ int main(int argc, char** argv) {
     done_at("check_formulas_at_smallest_size");
     check_answer_cards_at_smallest_size(*window, dir);
     done_at("check_answer_cards_at_smallest_size");
+    check_reading_order(*window, dir);
+    done_at("check_reading_order");
 
     // Closing the only window leaves the X server without a client, and a
     // server started without -noreset then resets; the next window's

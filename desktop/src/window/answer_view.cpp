@@ -195,7 +195,7 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
             ImGui::SameLine(0.0f, gap);
             if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(drawn.c_str()).x) ImGui::NewLine();
             ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
+            draw_label(drawn);
             ImGui::PopTextWrapPos();
             record_card_text(text);
         }
@@ -242,18 +242,19 @@ void tile_symbol(const ResultRow& row, const Palette& palette, float points, boo
     record_card_text(std::move(symbol));
 }
 
-// The value in bold, wrapped at `wrap` (a window position, 0 for the
-// content region's edge), and its unit after it.
-void tile_value(const ResultRow& row, const Palette& palette, float wrap) {
+// The value in bold at `points` (19, or down to 70 % of it in a narrow
+// tile), wrapped at `wrap` (a window position, 0 for the content region's
+// edge), and its unit after it.
+void tile_value(const ResultRow& row, const Palette& palette, float wrap, float points = 19.0f) {
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(wrap);
     {
-        const FontScope bold("bold", 19.0f);
+        const FontScope bold("bold", points);
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
         const std::string value = shown_value(row.value_text);
-        ImGui::TextUnformatted(value.data(), value.data() + value.size());
+        draw_label(value);
         ImGui::PopStyleColor();
-        record_card_text(value, 1.0f, value.size() != row.value_text.size());
+        record_card_text(value, points / 19.0f, value.size() != row.value_text.size());
     }
     if (ImGui::IsItemHovered()) value_tooltip(row.raw_text);
     if (!row.unit.empty()) {
@@ -287,17 +288,10 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
         symbol_width = ImGui::CalcTextSize((row.symbol + " = ").c_str()).x;
     }
     {
-        // The widest word of the value: ImGui wraps a text between words,
-        // and within a word only when the word alone is wider than the line.
+        // The widest piece of the value that its label never breaks (a
+        // word, a number whole): a piece wider than the line breaks inside.
         const FontScope bold("bold", 19.0f);
-        const std::string value = shown_value(row.value_text);
-        size_t start = 0;
-        while (start < value.size()) {
-            size_t end = value.find(' ', start);
-            if (end == std::string::npos) end = value.size();
-            value_width = std::max(value_width, ImGui::CalcTextSize(value.data() + start, value.data() + end).x);
-            start = end + 1;
-        }
+        value_width = widest_unbroken(shown_value(row.value_text));
     }
     // The value beside its symbol, wrapped in the column left of Copy,
     // while that column holds each word of the value whole.
@@ -327,7 +321,12 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
             ImGui::SameLine(right - copy_width);
             copy_button(row);
         }
-        tile_value(row, palette, 0.0f);
+        // A number wider than the whole tile (the side panel dragged wide)
+        // is shrunk to 70 % at most to keep it on one line (a pixel spare
+        // for the line's rounding); past that it breaks at a blank inside
+        // it, and only then where the line is full.
+        const float value_points = 19.0f * std::clamp((room - 1.0f) / std::max(value_width, 1.0f), 0.7f, 1.0f);
+        tile_value(row, palette, 0.0f, value_points);
         if (!copy_beside) copy_button(row);
     }
     if (!row.meaning.empty()) {
@@ -376,7 +375,7 @@ void explanation_ui(std::string_view explanation) {
         record_card_text("What this means");
     }
     const std::string shown = shown_explanation(explanation);
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    draw_label(shown);
     ImGui::PopTextWrapPos();
     record_card_text(shown, 1.0f, shown.size() != explanation.size());
 }

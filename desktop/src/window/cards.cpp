@@ -7,8 +7,12 @@
 
 #include <imgui_internal.h>
 
+#include "base/utf8.h"
+#include "core/line_breaks.h"
+#include "core/reading_order.h"
 #include "figures/texts.h"
 #include "solver/coerce.h"
+#include "window/fonts.h"
 #include "window/text_box.h"
 
 namespace velmora {
@@ -171,11 +175,200 @@ std::string bounds_held(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A paragraph cut into the pieces no line end parts: each the blanks a
+// line end before it drops, then its word; with the width of each.
+struct Piece {
+    size_t begin, word, end;  // blanks [begin, word), word [word, end)
+    float blanks_width, word_width;
+};
+
+// The width in the current font of each byte offset's head of `text` (at
+// character bounds), as ImGui adds its characters' advances.
+std::vector<float> head_widths(std::string_view text) {
+    const ImFont* font = ImGui::GetFont();
+    const float scale = font->FontSize > 0.0f ? ImGui::GetFontSize() / font->FontSize : 1.0f;
+    std::vector<float> widths(text.size() + 1, 0.0f);
+    float x = 0.0f;
+    for (size_t i = 0; i < text.size();) {
+        // ASCII, most of any text and every digit, without decoding.
+        if (const auto b = static_cast<unsigned char>(text[i]); b < 0x80) {
+            x += font->GetCharAdvance(static_cast<ImWchar>(b)) * scale;
+            widths[++i] = x;
+            continue;
+        }
+        const size_t start = i;
+        const char32_t c = ze::next_utf8_char(text, i);
+        x += (c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) : font->FallbackAdvanceX) * scale;
+        for (size_t k = start + 1; k <= i; ++k) widths[k] = x;
+    }
+    return widths;
+}
+
+std::vector<Piece> paragraph_pieces(std::string_view text, const std::vector<float>& widths) {
+    std::vector<Piece> pieces;
+    size_t begin = 0;
+    const auto close = [&](size_t end) {
+        size_t word = begin;
+        while (word < end) {
+            size_t next = word;
+            if (!is_wrap_blank(ze::next_utf8_char(text, next)) || begin == 0) break;
+            word = next;
+        }
+        pieces.push_back(Piece{begin, word, end, widths[word] - widths[begin], widths[end] - widths[word]});
+        begin = end;
+    };
+    // may_break_before is asked only where it can say yes: before a blank,
+    // or after a punctuation mark (a long run of digits passes quickly).
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const char32_t c = b < 0x80 ? text[i++] : ze::next_utf8_char(text, i);
+        if (i >= text.size()) break;
+        const auto next = static_cast<unsigned char>(text[i]);
+        const bool mark = c == '.' || c == ',' || c == ';' || c == '!' || c == '?' || c == '"';
+        if ((mark || next == ' ' || next == '\t' || next == 0xE3) && may_break_before(text, i)) close(i);
+    }
+    close(text.size());
+    return pieces;
+}
+
+}  // namespace
+
+LabelLines label_lines(std::string_view text, float width) {
+    LabelLines out;
+    for (size_t at = 0;;) {
+        const size_t newline = text.find('\n', at);
+        const std::string_view paragraph =
+            text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        ReadingOrder order(paragraph);
+        out.reordered = out.reordered || order.mixed();
+        const std::string_view t = order.text();
+        const std::vector<float> widths = head_widths(t);
+        const auto span = [&](size_t a, size_t b) { return widths[b] - widths[a]; };
+        size_t line_begin = 0, line_end = 0;
+        bool open = false;  // a line is started
+        const auto emit = [&](size_t a, size_t b) {
+            std::string line = order.line(a, b);
+            out.read += line;
+            out.lines.push_back(std::move(line));
+            out.widest = std::max(out.widest, span(a, b));
+        };
+        for (const Piece& piece : paragraph_pieces(t, widths)) {
+            if (open && (width <= 0.0f || span(line_begin, line_end) + piece.blanks_width + piece.word_width <= width)) {
+                line_end = piece.end;
+                continue;
+            }
+            if (open) {
+                emit(line_begin, line_end);
+                out.read += t.substr(piece.begin, piece.word - piece.begin);
+            }
+            // A new line from this piece's word; a word wider than a whole
+            // line breaks at its last inner blank that fits, else where the
+            // line is full (one character at least).
+            size_t from = open ? piece.word : piece.begin;
+            while (width > 0.0f && span(from, piece.end) > width) {
+                // One pass over the characters that fit: the last blank
+                // among them, and the end of the last that fits (the first
+                // character at least).
+                size_t blank = from, full = 0;
+                const std::string_view rest = t.substr(from, piece.end - from);
+                if (rest.find(' ') == std::string_view::npos && rest.find('\t') == std::string_view::npos &&
+                    ze::ascii_prefix_length(rest) == rest.size()) {
+                    // A run of ASCII with no blank (digits): the head that
+                    // fits found in the widths, which only grow.
+                    const auto limit = std::upper_bound(widths.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                                                        widths.begin() + static_cast<std::ptrdiff_t>(piece.end) + 1,
+                                                        widths[from] + width);
+                    full = std::max(from + 1, static_cast<size_t>(limit - widths.begin()) - 1);
+                    emit(from, full);
+                    from = full;
+                    continue;
+                }
+                for (size_t i = from; i < piece.end;) {
+                    const size_t start = i;
+                    const char32_t c = ze::next_utf8_char(t, i);
+                    if (start > from && span(from, start) > width) break;
+                    // A blank held by the rule or written as a no-break
+                    // space parts a piece only here, where nothing else can.
+                    if ((is_wrap_blank(c) || c == 0x00A0 || c == 0x202F) && start > from) blank = start;
+                    if (full == 0 || span(from, i) <= width) full = i;
+                }
+                const size_t cut = blank > from ? blank : full;
+                size_t resume = full;
+                if (blank > from) {
+                    resume = blank;
+                    ze::next_utf8_char(t, resume);
+                }
+                emit(from, cut);
+                out.read += t.substr(cut, resume - cut);
+                from = resume;
+            }
+            line_begin = from;
+            line_end = piece.end;
+            open = true;
+        }
+        if (open) emit(line_begin, line_end);
+        else out.lines.emplace_back();
+        if (newline == std::string_view::npos) break;
+        out.read += '\n';
+        at = newline + 1;
+    }
+    return out;
+}
+
+float widest_unbroken(std::string_view text) {
+    float widest = 0.0f;
+    for (size_t at = 0;;) {
+        const size_t newline = text.find('\n', at);
+        const ReadingOrder order(text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at));
+        const std::vector<float> widths = head_widths(order.text());
+        for (const Piece& piece : paragraph_pieces(order.text(), widths)) widest = std::max(widest, piece.word_width);
+        if (newline == std::string_view::npos) break;
+        at = newline + 1;
+    }
+    return widest;
+}
+
+void draw_label(std::string_view text) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    ImGuiContext& g = *GImGui;
+    const float wrap_pos = window->DC.TextWrapPos;
+    const float width = wrap_pos >= 0.0f ? ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos) : 0.0f;
+    const LabelLines shown = label_lines(text, width);
+    // Laid out as ImGui lays out a text item: its lines one font size
+    // apart, its width rounded up to a whole pixel; only the lines within
+    // the clipping rectangle are drawn (an explanation or a tooltip of
+    // thousands of characters).
+    const float line_height = g.FontSize;
+    const ImVec2 size(std::floor(shown.widest + 0.99999f), line_height * static_cast<float>(shown.lines.size()));
+    const ImVec2 at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImRect box(at, ImVec2(at.x + size.x, at.y + size.y));
+    ImGui::ItemSize(size, 0.0f);
+    if (!ImGui::ItemAdd(box, 0)) return;
+    // Joined Arabic letters are characters of their own for the atlas.
+    if (shown.reordered)
+        for (const std::string& line : shown.lines) need_glyphs(line);
+    const ImRect& clip = window->ClipRect;
+    const bool logging = g.LogEnabled;
+    g.LogEnabled = false;
+    for (size_t k = 0; k < shown.lines.size(); ++k) {
+        const float y = at.y + line_height * static_cast<float>(k);
+        if (y + line_height < clip.Min.y) continue;
+        if (y > clip.Max.y) break;
+        const std::string& line = shown.lines[k];
+        ImGui::RenderText(ImVec2(at.x, y), line.data(), line.data() + line.size(), false);
+    }
+    g.LogEnabled = logging;
+    if (logging) ImGui::LogRenderedText(&at, shown.read.data(), shown.read.data() + shown.read.size());
+}
+
 void coloured_label(Rgba8 colour, std::string_view text) {
     const std::string shown = label_text(cut_for_display(text));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    draw_label(shown);
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }
@@ -219,8 +412,9 @@ std::string fit_to_width(std::string_view text, float width) {
 
 std::string fitted_label(Rgba8 colour, std::string_view text, float width) {
     std::string shown = fit_to_width(text, width);
+    const std::string drawn = reading_order(shown);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
     ImGui::PopStyleColor();
     if (shown.size() != text.size() && ImGui::IsItemHovered()) text_tooltip(text);
     return shown;
@@ -273,7 +467,10 @@ void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t line
     const std::vector<std::string> shown = wrap_to_lines(text, width, lines);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::BeginGroup();
-    for (const std::string& line : shown) ImGui::TextUnformatted(line.data(), line.data() + line.size());
+    for (const std::string& line : shown) {
+        const std::string drawn = reading_order(line);
+        ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
+    }
     ImGui::EndGroup();
     ImGui::PopStyleColor();
     // Cut somewhere (a word too wide for its line, or the last line): the
@@ -326,7 +523,7 @@ void text_tooltip(std::string_view text) {
             shown += ellipsis;
         }
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-        ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+        draw_label(shown);
         ImGui::PopTextWrapPos();
     }
     ImGui::EndTooltip();

@@ -57,6 +57,32 @@ std::string cut_for_display(std::string_view text, size_t limit = 1500);
 // in "1 ≤", "1 ≤ a," or "at most".
 std::string bounds_held(std::string_view text);
 
+// A label's text as the window draws it in the current font, wrapped at
+// `width` pixels (none when width <= 0: a line per paragraph): lines end
+// where may_break_before allows, the blanks at a line end dropped. A piece
+// that no break parts and that is wider than a whole line (a long number, a
+// bound held by no-break spaces) breaks at the last blank inside it that
+// fits, a no-break space too, else where the line is full. Each line is in reading order (ReadingOrder), and `read` is what a
+// reader of the drawn lines reads: the lines in turn, each blank dropped at
+// a line end put back between them and each line break of the text kept,
+// so that a text with no right-to-left run reads as it was given.
+struct LabelLines {
+    std::vector<std::string> lines;
+    std::string read;
+    bool reordered = false;  // a paragraph had a right-to-left run
+    float widest = 0.0f;     // the widest line's width in pixels
+};
+LabelLines label_lines(std::string_view text, float width);
+
+// The width of the widest piece of `text` that label_lines never breaks
+// (a word, a number with its group blanks), in the current font.
+float widest_unbroken(std::string_view text);
+
+// Draws `text` as ImGui::TextUnformatted does at the wrap position in force
+// (PushTextWrapPos), one item of label_lines' lines; the frame's log reads
+// the lines' `read` text.
+void draw_label(std::string_view text);
+
 // A label in a colour, wrapped at the right edge of the content region,
 // cut by cut_for_display, a character beyond U+FFFF written as its escape
 // (label_text).

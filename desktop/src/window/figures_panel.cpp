@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "core/compute.h"
+#include "core/reading_order.h"
 #include "figures/axes.h"
 #include "window/cards.h"
 
@@ -42,7 +43,8 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
             wrap_to_lines(cut_for_display(shown.figure.title), ImGui::GetContentRegionAvail().x, kTitleLines);
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
         for (const std::string& line : lines) {
-            ImGui::TextUnformatted(line.data(), line.data() + line.size());
+            const std::string drawn = reading_order(line);
+            ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
             const bool cut = title_line_cut(line, shown.figure.title);
             record_card_text(line, 1.0f, cut);
             // A word wider than the whole line was cut: the title whole on hover.

@@ -145,7 +145,7 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
     // further lines start under its first, right of the bullet.
     const std::string text = bounds_held(condition.is_string() ? condition.as_string() : ze::json::write(condition));
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    draw_label(text);
     ImGui::PopTextWrapPos();
 }
 
