@@ -1,11 +1,14 @@
 #include "ask/typed_fill.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
+#include "ask/index.h"
 #include "ask/reading.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
@@ -373,6 +376,66 @@ bool leaves_typed(std::string_view q, const std::vector<TypedChar>& chars,
     return true;
 }
 
+// The digits of a whole number, "-127" -> "127"; none for a fraction.
+std::optional<std::string> digits_of(double v) {
+    if (!(v == v) || v != static_cast<double>(static_cast<int64_t>(v)) || v > 9e15 || v < -9e15) return std::nullopt;
+    const int64_t n = static_cast<int64_t>(v);
+    return std::to_string(n < 0 ? -n : n);
+}
+
+// The ASCII digits of a run, in their order: "12\u2029\u007f7" -> "127".
+std::string run_digits(const std::vector<TypedChar>& chars, size_t a, size_t b) {
+    std::string out;
+    for (size_t i = a; i < b; ++i)
+        if (const std::optional<char32_t> zero = digit_zero(chars[i].c))
+            out += static_cast<char>('0' + (chars[i].c - *zero));
+    return out;
+}
+
+// The pack's documented questions as form entries, made once per model.
+const std::vector<json::Value>& entries_of(const Model& model) {
+    static std::mutex lock;
+    static std::map<const Model*, std::vector<json::Value>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = made.find(&model);
+    if (it == made.end()) it = made.emplace(&model, form_entries(model)).first;
+    return it->second;
+}
+
+// Whether a number that the clauses do not type whole is still the
+// wording's own working-out ("a convex polygon with 8 sides" is n = 6,
+// "x + y + z + w" four unknowns): no digits of it stand anywhere in the
+// question, whole or as a piece ("32" of "32\u2006\u007f33", "127" of
+// "12\u2029\u007f7"), and it is no documented question's value that that
+// question types in the field's slot (the 5 of "5 people", where "1 1
+// people" was typed).
+bool worked_out(const Model& model, const std::string& key, const std::string& name,
+                const std::vector<TypedChar>& chars, const std::vector<std::pair<size_t, size_t>>& runs, double v) {
+    const std::optional<std::string> digits = digits_of(v);
+    if (!digits) return false;
+    const auto index = [](const std::vector<TypedChar>& cs, size_t a) { return a > 0 && is_alphabetic_char(cs[a - 1].c); };
+    for (const auto& [a, b] : runs) {
+        const std::string run = run_digits(chars, a, b);
+        const bool compound = run.size() != b - a;
+        if (compound ? run.find(*digits) != std::string::npos : run == *digits && !index(chars, a)) return false;
+    }
+    for (const json::Value& entry : entries_of(model)) {
+        const json::Value* k = entry.find("key");
+        const json::Value* inputs = entry.find("inputs");
+        const json::Value* q = entry.find("q");
+        if (k == nullptr || !k->is_string() || k->as_string() != key || inputs == nullptr || q == nullptr ||
+            !q->is_string())
+            continue;
+        const json::Value* documented = inputs->find(name);
+        if (documented == nullptr || !documented->is_number() || documented->as_double() != v) continue;
+        const std::string& text = q->as_string();
+        const std::vector<TypedChar> its = typed_chars(text);
+        for (const auto& [a, b] : digit_runs(its, 0, its.size()))
+            if (run_digits(its, a, b) == *digits && !index(its, a)) return false;
+    }
+    return true;
+}
+
 bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
                  const std::vector<std::pair<size_t, size_t>>& runs, const std::vector<Span>& spans,
                  const InputSpec& in, const json::Value& v) {
@@ -471,6 +534,9 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
                                         input_name(*in),
                                         cut_for_message(question.substr(stated->from, stated->value_to - stated->from))));
         } else if (value_typed(question, chars, runs, place.clauses, *in, value)) {
+            keep = true;
+        } else if (value.is_number() && stated == nullptr &&
+                   worked_out(model, key, name, chars, runs, value.as_double())) {
             keep = true;
         } else if (stated != nullptr && own_reads) {
             const std::vector<Span> statement{{stated->value_from, stated->value_to}};
