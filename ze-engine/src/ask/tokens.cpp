@@ -419,6 +419,14 @@ size_t read_number_into(const std::vector<QuestionToken>& t, std::span<const Wri
     std::string written = std::string(prefix) + (first.written.empty() ? first.text : first.written);
     for (size_t k = i + 1; k < number.end; ++k) written += t[k].gap + (t[k].written.empty() ? t[k].text : t[k].written);
     read.written = written != read.text ? std::move(written) : std::string();
+    // The prefix stays a token of its own before the word, so the word as
+    // typed is its number alone: "5\u007f\u007f6" is typed with two DELs,
+    // never three.
+    if (!prefix.empty()) {
+        read.retyped = true;
+        read.typed = tokens_as_typed(std::span(t), {i, number.end - i});
+        read.typed_gap = first.retyped ? first.typed_gap : first.gap;
+    }
     out.push_back(std::move(read));
     return number.end;
 }

@@ -1,14 +1,11 @@
 #include "ask/typed_fill.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
-#include "ask/index.h"
 #include "ask/reading.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
@@ -256,6 +253,28 @@ std::vector<QuestionClause> question_clauses(std::string_view question) {
             cut(i, i + 1);
             continue;
         }
+        // A comma before a new question: ", how many ...", ", if 25 pigeons".
+        if ((c == U',' || c == U'\uff0c') && next_blank) {
+            size_t k = i + 1;
+            while (k < chars.size() && is_blank(chars[k].c)) ++k;
+            const size_t next_end = word_end(chars, k);
+            if (next_end > k) {
+                const std::string next =
+                    lower_ascii(question.substr(chars[k].from, chars[next_end - 1].to - chars[k].from));
+                size_t after = next_end;
+                while (after < chars.size() && is_blank(chars[after].c)) ++after;
+                const size_t after_end = word_end(chars, after);
+                const std::string then = after_end > after ? lower_ascii(question.substr(
+                                                                 chars[after].from, chars[after_end - 1].to - chars[after].from))
+                                                           : std::string();
+                // ", in how many ways ...", ", in which ..."
+                const bool in_question = next == "in" && (then == "how" || then == "what" || then == "which");
+                if (next == "if" || starts_question(next) || in_question) {
+                    cut(i, i + 1);
+                    continue;
+                }
+            }
+        }
         if (!is_alphabetic_char(c) || (i > 0 && is_letter_or_digit_char(chars[i - 1].c))) continue;
         const size_t end = word_end(chars, i);
         if (end < chars.size() && is_digit(chars[end].c)) {
@@ -280,6 +299,10 @@ std::vector<QuestionClause> question_clauses(std::string_view question) {
 }
 
 namespace {
+
+// At most this many clauses are read one by one; a longer question is read
+// as one clause.
+constexpr size_t kReadClauses = 6;
 
 using Span = std::pair<size_t, size_t>;
 
@@ -332,9 +355,12 @@ bool text_typed(std::string_view q, const std::vector<TypedChar>& chars, const s
         while (i < chars.size() && chars[i].from < from) ++i;
         size_t j = i;
         while (j < chars.size() && chars[j].from < to) ++j;
-        const bool before = i > 0 && is_letter_or_digit_char(chars[i - 1].c) && is_letter_or_digit_char(chars[i].c);
-        const bool after =
-            j < chars.size() && j > 0 && is_letter_or_digit_char(chars[j].c) && is_letter_or_digit_char(chars[j - 1].c);
+        // Two digits, or two letters, of one writing meet at the edge.
+        const auto same_writing = [&](char32_t a, char32_t b) {
+            return (is_digit(a) && is_digit(b)) || (is_alphabetic_char(a) && is_alphabetic_char(b));
+        };
+        const bool before = i > 0 && i < chars.size() && same_writing(chars[i - 1].c, chars[i].c);
+        const bool after = j < chars.size() && j > 0 && same_writing(chars[j].c, chars[j - 1].c);
         return !before && !after;
     };
     for (size_t at = q.find(s); at != std::string_view::npos; at = q.find(s, at + 1))
@@ -392,46 +418,24 @@ std::string run_digits(const std::vector<TypedChar>& chars, size_t a, size_t b) 
     return out;
 }
 
-// The pack's documented questions as form entries, made once per model.
-const std::vector<json::Value>& entries_of(const Model& model) {
-    static std::mutex lock;
-    static std::map<const Model*, std::vector<json::Value>> made;
-    const std::lock_guard<std::mutex> hold(lock);
-    auto it = made.find(&model);
-    if (it == made.end()) it = made.emplace(&model, form_entries(model)).first;
-    return it->second;
-}
-
 // Whether a number that the clauses do not type whole is still the
 // wording's own working-out ("a convex polygon with 8 sides" is n = 6,
 // "x + y + z + w" four unknowns): no digits of it stand anywhere in the
-// question, whole or as a piece ("32" of "32\u2006\u007f33", "127" of
-// "12\u2029\u007f7"), and it is no documented question's value that that
-// question types in the field's slot (the 5 of "5 people", where "1 1
-// people" was typed).
-bool worked_out(const Model& model, const std::string& key, const std::string& name,
-                const std::vector<TypedChar>& chars, const std::vector<std::pair<size_t, size_t>>& runs, double v) {
+// question, whole or as a piece ("32" of "32\\u2006\\u007f33", "127" of
+// "12\\u2029\\u007f7"; the index of "x1" is no value), and no run of
+// digits in the question is left unread ("1 1 people", "12\\n7 people"):
+// where a slot's digits are unread, a value no digit writes is the
+// documented question's own (the 5 of "5 people"), never worked out.
+bool worked_out(std::string_view q, const std::vector<TypedChar>& chars,
+                const std::vector<std::pair<size_t, size_t>>& runs, double v) {
     const std::optional<std::string> digits = digits_of(v);
     if (!digits) return false;
-    const auto index = [](const std::vector<TypedChar>& cs, size_t a) { return a > 0 && is_alphabetic_char(cs[a - 1].c); };
     for (const auto& [a, b] : runs) {
         const std::string run = run_digits(chars, a, b);
         const bool compound = run.size() != b - a;
-        if (compound ? run.find(*digits) != std::string::npos : run == *digits && !index(chars, a)) return false;
-    }
-    for (const json::Value& entry : entries_of(model)) {
-        const json::Value* k = entry.find("key");
-        const json::Value* inputs = entry.find("inputs");
-        const json::Value* q = entry.find("q");
-        if (k == nullptr || !k->is_string() || k->as_string() != key || inputs == nullptr || q == nullptr ||
-            !q->is_string())
-            continue;
-        const json::Value* documented = inputs->find(name);
-        if (documented == nullptr || !documented->is_number() || documented->as_double() != v) continue;
-        const std::string& text = q->as_string();
-        const std::vector<TypedChar> its = typed_chars(text);
-        for (const auto& [a, b] : digit_runs(its, 0, its.size()))
-            if (run_digits(its, a, b) == *digits && !index(its, a)) return false;
+        const bool index = a > 0 && is_alphabetic_char(chars[a - 1].c);
+        if (compound ? run.find(*digits) != std::string::npos : run == *digits && !index) return false;
+        if (compound && !number_written(q.substr(chars[a].from, chars[b - 1].to - chars[a].from))) return false;
     }
     return true;
 }
@@ -460,9 +464,9 @@ std::string capability_of(const json::Value& read) {
 json::Value typed_fill(const Model& model, std::string_view question, json::Value out, const ClauseReader& read) {
     const json::Value* code = out.find("outcome");
     const json::Value* inputs = out.find("inputs");
-    const std::string key = capability_of(out);
+    std::string key = capability_of(out);
     if (code == nullptr || !code->is_string() || code->as_string() == "SOLVED" || inputs == nullptr ||
-        !inputs->is_object() || inputs->as_object().empty() || key.empty())
+        !inputs->is_object() || key.empty())
         return out;
     const Procedure* p = model.find_procedure(key);
     if (p == nullptr) return out;
@@ -480,9 +484,10 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
     // run of clauses next to each other that reads it (the first one). A
     // question of one clause and no statement is that clause.
     std::optional<std::pair<size_t, size_t>> chosen;  // [first, last] of `plain`
+    std::vector<json::Value> alone;                  // how each clause of `plain` reads alone, where asked
     if (plain.size() == 1 && place.statements.empty()) {
         chosen = std::pair<size_t, size_t>{0, 0};
-    } else if (!plain.empty() && plain.size() <= 6) {
+    } else if (!plain.empty() && plain.size() <= kReadClauses) {
         for (size_t width = 1; width <= plain.size() && !chosen; ++width)
             for (size_t first = 0; first + width <= plain.size() && !chosen; ++first) {
                 if (width == plain.size() && place.statements.empty()) {
@@ -490,10 +495,55 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
                     break;
                 }
                 const size_t from = clauses[plain[first]].from, to = clauses[plain[first + width - 1]].to;
-                if (capability_of(read(question.substr(from, to - from))) == key)
-                    chosen = std::pair<size_t, size_t>{first, first + width - 1};
+                json::Value r = read(question.substr(from, to - from));
+                if (capability_of(r) == key) chosen = std::pair<size_t, size_t>{first, first + width - 1};
+                if (width == 1) alone.push_back(std::move(r));
             }
     }
+    // Questions joined: where no clause reads the form's capability alone,
+    // the form is none of theirs ("Compute C(52, 5) and also compute P(10,
+    // 3)." read as RSA from p, q and e). The first clause that reads a
+    // capability alone opens that capability's form, withheld, filled from
+    // that clause only, and the message names the next clause as a question
+    // of its own.
+    if (chosen && plain.size() >= 2 && alone.size() == plain.size() && chosen->second - chosen->first + 1 == plain.size())
+        for (size_t k = 0; k < alone.size(); ++k) {
+            const std::string other_key = capability_of(alone[k]);
+            const Procedure* other = other_key.empty() ? nullptr : model.find_procedure(other_key);
+            if (other == nullptr) continue;
+            const QuestionClause& next = clauses[plain[k + 1 < plain.size() ? k + 1 : k - 1]];
+            json::Value opened = std::move(alone[k]);
+            const json::Value* name = opened.find("name");
+            const std::string label = name != nullptr && name->is_string() ? name->as_string() : other->name;
+            const std::string note =
+                fmt::format("'{}' is a question of its own: ask it on its own",
+                            cut_for_message(question.substr(next.from, next.to - next.from)));
+            const json::Value* code_k = opened.find("outcome");
+            const json::Value* message = opened.find("message");
+            if (code_k != nullptr && code_k->is_string() && code_k->as_string() == "SOLVED") {
+                opened.set("outcome", json::Value::string("NEEDS_INPUT"));
+                opened.set("needs", json::Value::array());
+                if (opened.find("answer") != nullptr) opened.set("answer", json::Value::null());
+                opened.set("message", json::Value::string(partly_read_message(label, std::vector<std::string>{note})));
+            } else {
+                const std::string head = partly_read_message(label, {}).substr(
+                    0, partly_read_message(label, {}).find("()") + 1);
+                std::string text = message != nullptr && message->is_string() ? message->as_string() : std::string();
+                if (text.starts_with(head))
+                    text.insert(head.size(), note + "; ");
+                else
+                    text = partly_read_message(label, std::vector<std::string>{note});
+                opened.set("message", json::Value::string(text));
+            }
+            // Its values are held to the rule in that clause alone.
+            out = std::move(opened);
+            key = other_key;
+            p = other;
+            chosen = std::pair<size_t, size_t>{k, k};
+            break;
+        }
+    inputs = out.find("inputs");
+    if (inputs == nullptr || !inputs->is_object() || inputs->as_object().empty()) return out;
     std::optional<json::Value> own;  // how the chosen clauses read without the statements
     if (chosen) {
         for (size_t k = chosen->first; k <= chosen->second; ++k)
@@ -536,7 +586,7 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
         } else if (value_typed(question, chars, runs, place.clauses, *in, value)) {
             keep = true;
         } else if (value.is_number() && stated == nullptr &&
-                   worked_out(model, key, name, chars, runs, value.as_double())) {
+                   worked_out(question, chars, runs, value.as_double())) {
             keep = true;
         } else if (stated != nullptr && own_reads) {
             const std::vector<Span> statement{{stated->value_from, stated->value_to}};

@@ -43,8 +43,8 @@ struct QuestionClause {
 // The clauses of a question, cut at every joiner: ";", a sentence's end
 // (".", "?" or "!" before a blank or the end; a comma or dot glued between
 // digits never ends one), every line end (LF, CR, U+0085, U+2028, U+2029,
-// VT, FF), a dash between blanks, "also", "then", and "and" before a new
-// question ("and what", "and compute"). Statements and notes are clauses of
+// VT, FF), a dash between blanks, "also", "then", and "and" or a comma
+// before a new question ("and what", "and compute", ", how many", ", if"). Statements and notes are clauses of
 // their own. Clauses that hold nothing but blanks and joiners are left out.
 std::vector<QuestionClause> question_clauses(std::string_view question);
 
