@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "framework/reading_rows.h"
 #include "framework/slot_questions.h"
 #include "framework/watchdog.h"
+#include "ask/value_roles.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/list_text.h"
@@ -47,7 +49,7 @@ const Row kRows[] = {
     // Before: {"c":32,"d":2753,"n":3233}.
     {"Decrypt c = 32\u2006\u007f33 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "{\"d\":2753,\"n\":3233}", ""},
     // Before: {"p":11,"g":5,"a":18,"b":22}.
-    {"In a Diffie-Hellman exchange with p = 47\u001f\n11 and g = 5, the secrets are a = 18 and b = 22. What is the shared key?", kWithheld, "diffie_hellman", "{}", ""},
+    {"In a Diffie-Hellman exchange with p = 47\u001f\n11 and g = 5, the secrets are a = 18 and b = 22. What is the shared key?", kWithheld, "diffie_hellman", "{\"g\":5,\"a\":18,\"b\":22}", ""},
     // Before: {"n":0}.
     {"What is the 1\u1ab0\u202f0th Catalan number?", kWithheld, "catalan", "{}", ""},
     // Before: {"n":1,"k":3}.
@@ -155,6 +157,7 @@ struct Run {
     std::string digits;   // its ASCII digits
     bool plain;           // digits only
     bool index;           // glued to a letter before it ("x1")
+    std::vector<std::string> groups;  // its digits, group by group
 };
 
 std::vector<Run> runs_of(const std::string& q) {
@@ -176,12 +179,16 @@ std::vector<Run> runs_of(const std::string& q) {
                               digit(t[k - 1].c) && k + 1 < t.size() && ze::char_kind(t[k + 1].c) != ze::CharKind::Blank;
             if (!parts_nothing(t[k].c) && !glue) break;
         }
-        Run r{t[i].from, t[end - 1].to, {}, true, i > 0 && u_isalpha(static_cast<UChar32>(t[i - 1].c))};
+        Run r{t[i].from, t[end - 1].to, {}, true, i > 0 && u_isalpha(static_cast<UChar32>(t[i - 1].c)), {}};
         for (size_t k = i; k < end; ++k) {
-            if (digit(t[k].c))
-                r.digits += static_cast<char>('0' + (t[k].c - *ze::digit_zero(t[k].c)));
-            else
+            if (digit(t[k].c)) {
+                const char d = static_cast<char>('0' + (t[k].c - *ze::digit_zero(t[k].c)));
+                r.digits += d;
+                if (k == i || !digit(t[k - 1].c)) r.groups.emplace_back();
+                r.groups.back() += d;
+            } else {
                 r.plain = false;
+            }
         }
         out.push_back(r);
         i = end;
@@ -194,6 +201,19 @@ struct Home {
     std::string key;
     size_t from, to;
 };
+
+// Whether `digits` are groups of a run one after another, short of the
+// whole run ("10" of "10\u00a0000", "127" of "12\u2029\u007f7").
+bool piece_of(const Run& r, const std::string& digits) {
+    for (size_t i = 0; i < r.groups.size(); ++i) {
+        std::string joined;
+        for (size_t j = i; j < r.groups.size(); ++j) {
+            joined += r.groups[j];
+            if (joined == digits && !(i == 0 && j + 1 == r.groups.size())) return true;
+        }
+    }
+    return false;
+}
 
 std::optional<std::string> digits_of(double v) {
     if (v != static_cast<double>(static_cast<int64_t>(v)) || v > 9e15 || v < -9e15) return std::nullopt;
@@ -211,10 +231,22 @@ std::string number_fault(const std::string& q, const std::vector<Run>& runs, con
     }
     const std::optional<std::string> digits = digits_of(v);
     if (!digits) return "no whole run reads it";
-    for (const Run& r : runs) {
-        if (r.plain ? r.digits == *digits && !r.index : r.digits.find(*digits) != std::string::npos)
-            return "its digits stand in '" + q.substr(r.from, r.to - r.from) + "', which is not its own slot's whole run";
+    for (const Run& r : runs)
+        if (!r.plain && piece_of(r, *digits))
+            return "it is a piece of '" + q.substr(r.from, r.to - r.from) + "', which is not its own slot's whole run";
+    // A number word typed says it ("at least one").
+    std::string word;
+    for (const char c : q + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (const std::optional<double> said = ze::number_word_value(word); said && *said == v) return "";
+        word.clear();
     }
+    for (const Run& r : runs)
+        if (r.plain && r.digits == *digits && !r.index)
+            return "its digits stand in '" + q.substr(r.from, r.to - r.from) + "', which is not its own slot's whole run";
     return "";  // worked out by the wording: no digit of it is typed
 }
 
@@ -364,15 +396,16 @@ std::string lowered_first(std::string q) {
 }
 
 const std::vector<std::string>& joiners() {
-    static const std::vector<std::string> j{", ",     "; ",     " and ",  " also ", ", also ", " then ", ", then ",
-                                            " \u2014 ", " \u2013 ", " \u2012 ", " \u2015 ", "\n",     "\r",     "\r\n",
-                                            "\u0085",  "\u2028",  "\u2029",  "\u000b",  "\u000c"};
+    static const std::vector<std::string> j{"; ",       " and ",    " also ",   ", also ",  " then ", ", then ",
+                                            " \u2014 ", " \u2013 ", " \u2012 ", " \u2015 ", "\n",     "\r",
+                                            "\r\n",     "\u0085",   "\u2028",   "\u2029",   "\u000b", "\u000c"};
     return j;
 }
 
 // Every documented question with another capability's before and after it,
-// by every joiner; and chains of three to five clauses. Each form holds
-// only values of its own clause.
+// by every joiner but a bare comma (a comma joins the parts of one wording
+// too; WholeFills.SecondQuestion covers ", "); and chains of three to five
+// clauses. Each form holds only values of its own clause.
 TEST(TypedFills, SecondQuestionsAndChains) {
     const std::vector<Documented>& documented = answered_documented();
     dm::SlotDraws draws{{20261220}};

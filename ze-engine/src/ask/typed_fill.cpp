@@ -1,12 +1,17 @@
 #include "ask/typed_fill.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
+#include "ask/index.h"
 #include "ask/reading.h"
+#include "ask/value_roles.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
@@ -48,11 +53,12 @@ bool is_blank(char32_t c) { return char_kind(c) == CharKind::Blank; }
 // character.
 bool is_loose(char32_t c) { return char_kind(c) != CharKind::Shown || is_mark(c) || c == 0xFFFD; }
 
-// A comma, dot, apostrophe or underscore glued to the digit before it,
-// with no blank after it: it joins digits ("12,34", "100.000,5", "1'000").
-bool is_glue(const std::vector<TypedChar>& chars, size_t k) {
+// A comma, dot or apostrophe glued to the digit before it, with no blank
+// after it: it joins digits ("12,34", "100.000,5", "1'000"). An underscore
+// writes a base ("255_10"), and joins nothing.
+bool is_glue(const std::vector<TypedChar>& chars, size_t k, bool commas = true) {
     const char32_t c = chars[k].c;
-    if (c != U',' && c != U'.' && c != U'\'' && c != U'\u2019' && c != U'_') return false;
+    if ((c != U',' || !commas) && c != U'.' && c != U'\'' && c != U'\u2019') return false;
     return k > 0 && is_digit(chars[k - 1].c) && k + 1 < chars.size() && !is_blank(chars[k + 1].c);
 }
 
@@ -70,17 +76,6 @@ std::string lower_ascii(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// The words that start a new question after "and": "and what is 17 mod 5",
-// "and compute phi(100)", "and also".
-bool starts_question(std::string_view word) {
-    static const std::vector<std::string_view> words = {
-        "also",    "are",      "calculate", "can",   "compute", "convert", "count", "decrypt", "determine",
-        "do",      "does",     "encrypt",   "evaluate", "find", "give",    "how",   "is",      "list",
-        "run",     "show",     "solve",     "what",  "which",   "who",     "work",  "tell",
-    };
-    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 // The words that open a statement of one letter's value.
@@ -103,7 +98,10 @@ bool has_letter_or_digit(const std::vector<TypedChar>& chars, size_t first, size
 }
 
 // The whole runs of digits among chars[first, last), as character indices.
-std::vector<std::pair<size_t, size_t>> digit_runs(const std::vector<TypedChar>& chars, size_t first, size_t last) {
+// Without `commas`, a glued comma parts two runs: the entries of a list
+// ("5,2,2").
+std::vector<std::pair<size_t, size_t>> digit_runs(const std::vector<TypedChar>& chars, size_t first, size_t last,
+                                                  bool commas = true) {
     std::vector<std::pair<size_t, size_t>> out;
     for (size_t i = first; i < last;) {
         if (!is_digit(chars[i].c)) {
@@ -116,7 +114,7 @@ std::vector<std::pair<size_t, size_t>> digit_runs(const std::vector<TypedChar>& 
                 end = ++k;
                 continue;
             }
-            if (is_loose(chars[k].c) || is_glue(chars, k)) {
+            if (is_loose(chars[k].c) || is_glue(chars, k, commas)) {
                 ++k;
                 continue;
             }
@@ -182,13 +180,76 @@ std::optional<QuestionClause> statement_at(const std::vector<TypedChar>& chars, 
     return out;
 }
 
+// Whether a statement's letter is used in the question's text ("Let a =
+// 4. ... (x - 2a)^3", "Let n = 2. ... 4n-bit"): it defines a letter of the
+// question, and says nothing of the field of that name.
+bool letter_used(std::string_view q, const QuestionClause& statement) {
+    const std::string& name = statement.name;
+    // One letter, with digits after it at most ("n", "x1"); a word ("up")
+    // is no letter of a formula.
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) ||
+        name.find_first_not_of("0123456789", 1) != std::string::npos)
+        return false;
+    for (size_t at = q.find(name); at != std::string_view::npos; at = q.find(name, at + 1)) {
+        if (at >= statement.from && at < statement.to) continue;
+        const bool before_ok = at == 0 || !std::isalpha(static_cast<unsigned char>(q[at - 1]));
+        const size_t after = at + name.size();
+        const bool after_ok = after >= q.size() || !std::isalnum(static_cast<unsigned char>(q[after]));
+        if (before_ok && after_ok) return true;
+    }
+    return false;
+}
+
+// Whether a clause is one letter and one number ("k | 4", "n = 10") and
+// the letter is used elsewhere in the question: a definition.
+bool defines_used_letter(std::string_view q, const QuestionClause& clause) {
+    const std::vector<TypedChar> chars = typed_chars(q.substr(clause.from, clause.to - clause.from));
+    size_t letters = 0, numbers = 0;
+    QuestionClause named = clause;
+    for (size_t k = 0; k < chars.size();) {
+        if (is_alphabetic_char(chars[k].c)) {
+            const size_t end = word_end(chars, k);
+            ++letters;
+            named.name = std::string(q.substr(clause.from + chars[k].from, chars[end - 1].to - chars[k].from));
+            k = end;
+        } else if (is_digit(chars[k].c)) {
+            ++numbers;
+            while (k < chars.size() && is_digit(chars[k].c)) ++k;
+        } else {
+            ++k;
+        }
+    }
+    return letters == 1 && numbers == 1 && letter_used(q, named);
+}
+
 // One piece between two joiners, with its statements and notes cut out.
 void add_piece(const std::vector<TypedChar>& chars, std::string_view text, size_t first, size_t last,
                std::vector<QuestionClause>& out) {
     size_t start = first;
+    // A clause without the blanks and the commas at its ends.
     const auto close = [&](size_t end) {
-        if (has_letter_or_digit(chars, start, end))
-            out.push_back({chars[start].from, chars[end - 1].to, false, false, {}, 0, 0});
+        if (!has_letter_or_digit(chars, start, end)) return;
+        size_t a = start, b = end;
+        while (a < b && (is_blank(chars[a].c) || chars[a].c == U',')) ++a;
+        while (b > a && (is_blank(chars[b - 1].c) || chars[b - 1].c == U',')) --b;
+        // A label and a number alone ("PS: 99", "Page 124", "11") is a note
+        // of its own: it fills nothing.
+        size_t words = 0, numbers = 0;
+        bool other = false;
+        for (size_t k = a; k < b;) {
+            if (is_alphabetic_char(chars[k].c)) {
+                ++words;
+                k = word_end(chars, k);
+            } else if (is_digit(chars[k].c)) {
+                ++numbers;
+                while (k < b && is_digit(chars[k].c)) ++k;
+            } else {
+                other = other || (chars[k].c != U':' && chars[k].c != U'.' && !is_blank(chars[k].c));
+                ++k;
+            }
+        }
+        const bool label = words <= 2 && numbers == 1 && !other;
+        out.push_back({chars[a].from, chars[b - 1].to, label, label, {}, 0, 0});
     };
     // A statement opens the piece.
     size_t i = first;
@@ -202,7 +263,9 @@ void add_piece(const std::vector<TypedChar>& chars, std::string_view text, size_
     for (size_t k = start; k < last; ++k) {
         if (chars[k].c != U'(') continue;
         std::optional<QuestionClause> note = statement_at(chars, text, k, last, true);
-        if (!note) continue;
+        // A note that gives a letter the question uses defines it ("choose
+        // n books from 10 (n = 3)"): it stays in its clause.
+        if (!note || letter_used(text, *note)) continue;
         close(k);
         out.push_back(*note);
         start = k;
@@ -236,44 +299,13 @@ std::vector<QuestionClause> question_clauses(std::string_view question) {
         const char32_t c = chars[i].c;
         const bool next_blank = i + 1 >= chars.size() || is_blank(chars[i + 1].c);
         const bool prev_blank = i == 0 || is_blank(chars[i - 1].c);
-        if (is_line_break(c) || c == U';' || c == U'\uff1b' || c == U'\u061b' || c == U'?' || c == U'\uff1f') {
-            cut(i, i + 1);
-            continue;
-        }
-        // A sentence's end; a glued dot between digits ends nothing.
-        if ((c == U'.' || c == U'\u3002') && next_blank) {
-            cut(i, i + 1);
-            continue;
-        }
-        if (c == U'!' && next_blank && !(i > 0 && is_digit(chars[i - 1].c))) {
+        if (is_line_break(c) || c == U';' || c == U'\uff1b' || c == U'\u061b') {
             cut(i, i + 1);
             continue;
         }
         if (is_clause_dash(c) && prev_blank && next_blank) {
             cut(i, i + 1);
             continue;
-        }
-        // A comma before a new question: ", how many ...", ", if 25 pigeons".
-        if ((c == U',' || c == U'\uff0c') && next_blank) {
-            size_t k = i + 1;
-            while (k < chars.size() && is_blank(chars[k].c)) ++k;
-            const size_t next_end = word_end(chars, k);
-            if (next_end > k) {
-                const std::string next =
-                    lower_ascii(question.substr(chars[k].from, chars[next_end - 1].to - chars[k].from));
-                size_t after = next_end;
-                while (after < chars.size() && is_blank(chars[after].c)) ++after;
-                const size_t after_end = word_end(chars, after);
-                const std::string then = after_end > after ? lower_ascii(question.substr(
-                                                                 chars[after].from, chars[after_end - 1].to - chars[after].from))
-                                                           : std::string();
-                // ", in how many ways ...", ", in which ..."
-                const bool in_question = next == "in" && (then == "how" || then == "what" || then == "which");
-                if (next == "if" || starts_question(next) || in_question) {
-                    cut(i, i + 1);
-                    continue;
-                }
-            }
         }
         if (!is_alphabetic_char(c) || (i > 0 && is_letter_or_digit_char(chars[i - 1].c))) continue;
         const size_t end = word_end(chars, i);
@@ -282,19 +314,15 @@ std::vector<QuestionClause> question_clauses(std::string_view question) {
             continue;
         }
         const std::string word = lower_ascii(question.substr(chars[i].from, chars[end - 1].to - chars[i].from));
-        bool joins = word == "also" || word == "then";
-        if (word == "and") {
-            size_t k = end;
-            while (k < chars.size() && is_blank(chars[k].c)) ++k;
-            const size_t next_end = word_end(chars, k);
-            joins = k > end && next_end > k &&
-                    starts_question(lower_ascii(question.substr(chars[k].from, chars[next_end - 1].to - chars[k].from)));
-        }
-        if (joins)
+        if (word == "also" || word == "then")
             cut(i, end);
         i = end - 1;
     }
     cut(chars.size(), chars.size());
+    // A question of labels and numbers alone has no note: it is its own.
+    if (std::none_of(out.begin(), out.end(), [](const QuestionClause& c) { return !c.statement; }))
+        for (QuestionClause& c : out)
+            if (c.note && c.name.empty()) c.statement = c.note = false;
     return out;
 }
 
@@ -329,6 +357,14 @@ bool number_typed(std::string_view q, const std::vector<TypedChar>& chars,
         if (!inside(spans, chars[a].from, chars[b - 1].to)) continue;
         const std::optional<double> read = number_written(q.substr(chars[a].from, chars[b - 1].to - chars[a].from));
         if (!read) continue;
+        // Any mark glued before the digits that the number fields read as
+        // a sign ("\u201152", "\uff0d52") is the number's.
+        if (a > 0 && !is_letter_or_digit_char(chars[a - 1].c) && !is_blank(chars[a - 1].c) &&
+            !(a > 1 && is_letter_or_digit_char(chars[a - 2].c)))
+            if (const std::optional<double> signed_read =
+                    number_written(q.substr(chars[a - 1].from, chars[b - 1].to - chars[a - 1].from));
+                signed_read && same_number(v, *signed_read))
+                return true;
         const bool glued_sign =
             a > 0 && is_sign(chars[a - 1].c) && !(a > 1 && is_letter_or_digit_char(chars[a - 2].c));
         if (glued_sign) {
@@ -365,6 +401,11 @@ bool text_typed(std::string_view q, const std::vector<TypedChar>& chars, const s
     };
     for (size_t at = q.find(s); at != std::string_view::npos; at = q.find(s, at + 1))
         if (inside(spans, at, at + s.size()) && whole_at(at, at + s.size())) return true;
+    // The field's reading in another case ("FF" read as the digits "ff").
+    const std::string lower_q = lower_ascii(q), lower_s = lower_ascii(s);
+    if (lower_q.size() == q.size())
+        for (size_t at = lower_q.find(lower_s); at != std::string::npos; at = lower_q.find(lower_s, at + 1))
+            if (inside(spans, at, at + s.size()) && whole_at(at, at + s.size())) return true;
     for (size_t i = 0; i < chars.size();) {
         if (!is_letter_or_digit_char(chars[i].c)) {
             ++i;
@@ -418,26 +459,122 @@ std::string run_digits(const std::vector<TypedChar>& chars, size_t a, size_t b) 
     return out;
 }
 
+// Whether `digits` are some of the digit groups of the run chars[a, b),
+// one after another, and not the whole run: "32" of "32\u2006\u007f33",
+// "127" of "12\u2029\u007f7", "10" of "10\u00a0000"; never the "5" of
+// "4'005", which no group writes.
+bool is_piece(const std::vector<TypedChar>& chars, size_t a, size_t b, const std::string& digits) {
+    std::vector<std::string> groups;
+    for (size_t k = a; k < b; ++k) {
+        if (!is_digit(chars[k].c)) continue;
+        if (k == a || !is_digit(chars[k - 1].c)) groups.emplace_back();
+        groups.back() += static_cast<char>('0' + (chars[k].c - *digit_zero(chars[k].c)));
+    }
+    for (size_t i = 0; i < groups.size(); ++i) {
+        std::string joined;
+        for (size_t j = i; j < groups.size() && joined.size() < digits.size(); ++j) {
+            joined += groups[j];
+            if (joined == digits && !(i == 0 && j + 1 == groups.size())) return true;
+        }
+    }
+    return false;
+}
+
+// The pack's documented questions as form entries, made once per model.
+const std::vector<json::Value>& entries_of(const Model& model) {
+    static std::mutex lock;
+    static std::map<const Model*, std::vector<json::Value>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = made.find(&model);
+    if (it == made.end()) it = made.emplace(&model, form_entries(model)).first;
+    return it->second;
+}
+
+// Whether a documented question of the capability types `digits` alone as
+// the field's value ("5 people" for n = 5).
+bool documented_value(const Model& model, const std::string& key, const std::string& name,
+                      const std::string& digits) {
+    for (const json::Value& entry : entries_of(model)) {
+        const json::Value* k = entry.find("key");
+        const json::Value* inputs = entry.find("inputs");
+        const json::Value* q = entry.find("q");
+        if (k == nullptr || !k->is_string() || k->as_string() != key || inputs == nullptr || q == nullptr ||
+            !q->is_string())
+            continue;
+        const json::Value* documented = inputs->find(name);
+        if (documented == nullptr || !documented->is_number()) continue;
+        const std::optional<std::string> its = digits_of(documented->as_double());
+        if (!its || *its != digits) continue;
+        const std::vector<TypedChar> cs = typed_chars(q->as_string());
+        for (const auto& [a, b] : digit_runs(cs, 0, cs.size()))
+            if (run_digits(cs, a, b) == digits && !(a > 0 && is_alphabetic_char(cs[a - 1].c))) return true;
+    }
+    return false;
+}
+
 // Whether a number that the clauses do not type whole is still the
 // wording's own working-out ("a convex polygon with 8 sides" is n = 6,
 // "x + y + z + w" four unknowns): no digits of it stand anywhere in the
 // question, whole or as a piece ("32" of "32\\u2006\\u007f33", "127" of
-// "12\\u2029\\u007f7"; the index of "x1" is no value), and no run of
-// digits in the question is left unread ("1 1 people", "12\\n7 people"):
-// where a slot's digits are unread, a value no digit writes is the
-// documented question's own (the 5 of "5 people"), never worked out.
-bool worked_out(std::string_view q, const std::vector<TypedChar>& chars,
-                const std::vector<std::pair<size_t, size_t>>& runs, double v) {
+// "12\\u2029\\u007f7"; the index of "x1" is no value), and, where a run
+// of digits is left unread ("1 1 people", "12\\n7 people"), it is no value
+// that a documented question types in that field's slot (the 5 of "5
+// people"): the unread run is the slot, and the value is the example's.
+bool worked_out(const Model& model, const std::string& key, const std::string& name, std::string_view q,
+                const std::vector<TypedChar>& chars, const std::vector<std::pair<size_t, size_t>>& runs,
+                const std::vector<Span>& spans, double v) {
     const std::optional<std::string> digits = digits_of(v);
     if (!digits) return false;
+    bool unread = false;
+    for (const auto& [a, b] : runs)
+        if (is_piece(chars, a, b, *digits)) return false;
+    // A number word says it: in the clauses it is typed ("walks of length
+    // three"), in another clause it is that clause's ("a sum of two squares
+    // — find the continued fraction of sqrt(24)" writes no d = 2).
+    for (size_t i = 0; i < chars.size();) {
+        const size_t end = word_end(chars, i);
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        const size_t from = chars[i].from, to = chars[end - 1].to;
+        const std::optional<double> said = number_word_value(lower_ascii(q.substr(from, to - from)));
+        if (said && *said == v) return inside(spans, from, to);
+        i = end;
+    }
     for (const auto& [a, b] : runs) {
         const std::string run = run_digits(chars, a, b);
         const bool compound = run.size() != b - a;
         const bool index = a > 0 && is_alphabetic_char(chars[a - 1].c);
-        if (compound ? run.find(*digits) != std::string::npos : run == *digits && !index) return false;
-        if (compound && !number_written(q.substr(chars[a].from, chars[b - 1].to - chars[a].from))) return false;
+        if (!compound && run == *digits && !index) return false;
+        // An unread run's digits run together are no reading of it
+        // ("12\u2029\u007f7" writes no 127).
+        if (compound && run == *digits) return false;
+        if (compound && !number_written(q.substr(chars[a].from, chars[b - 1].to - chars[a].from))) unread = true;
     }
-    return true;
+    return !unread || !documented_value(model, key, name, *digits);
+}
+
+// The bytes of "<name> <number>" or "<name> = <number>" in `spans`, where
+// the number is a whole run that reads `v`: the field's name labels it.
+std::optional<Span> labelled_run(std::string_view q, const std::vector<TypedChar>& chars,
+                                 const std::vector<std::pair<size_t, size_t>>& runs, const std::vector<Span>& spans,
+                                 const std::string& name, double v) {
+    for (const auto& [a, b] : runs) {
+        const size_t from = chars[a].from, to = chars[b - 1].to;
+        if (!inside(spans, from, to)) continue;
+        const std::optional<double> read = number_written(q.substr(from, to - from));
+        if (!read || *read != v) continue;
+        size_t k = a;
+        while (k > 0 && (is_blank(chars[k - 1].c) || chars[k - 1].c == U'=')) --k;
+        size_t start = k;
+        while (start > 0 && is_letter_or_digit_char(chars[start - 1].c)) --start;
+        if (start == k || (start > 0 && !is_blank(chars[start - 1].c))) continue;
+        if (lower_ascii(q.substr(chars[start].from, chars[k - 1].to - chars[start].from)) != lower_ascii(name))
+            continue;
+        return Span{chars[start].from, to};
+    }
+    return std::nullopt;
 }
 
 bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
@@ -446,7 +583,7 @@ bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
     if (v.is_null() || v.is_bool()) return true;
     if (v.is_number()) return number_typed(q, chars, runs, spans, v.as_double());
     if (v.is_string()) return text_typed(q, chars, spans, in, v.as_string());
-    return leaves_typed(q, chars, runs, spans, v);
+    return leaves_typed(q, chars, digit_runs(chars, 0, chars.size(), false), spans, v);
 }
 
 bool filled(const json::Value* v) {
@@ -484,7 +621,6 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
     // run of clauses next to each other that reads it (the first one). A
     // question of one clause and no statement is that clause.
     std::optional<std::pair<size_t, size_t>> chosen;  // [first, last] of `plain`
-    std::vector<json::Value> alone;                  // how each clause of `plain` reads alone, where asked
     if (plain.size() == 1 && place.statements.empty()) {
         chosen = std::pair<size_t, size_t>{0, 0};
     } else if (!plain.empty() && plain.size() <= kReadClauses) {
@@ -495,59 +631,29 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
                     break;
                 }
                 const size_t from = clauses[plain[first]].from, to = clauses[plain[first + width - 1]].to;
-                json::Value r = read(question.substr(from, to - from));
-                if (capability_of(r) == key) chosen = std::pair<size_t, size_t>{first, first + width - 1};
-                if (width == 1) alone.push_back(std::move(r));
+                const json::Value r = read(question.substr(from, to - from));
+                // A clause reads the form when it reads its capability and
+                // fills some of its fields: "what is the least number some
+                // mailbox must contain?" alone writes none of the form's.
+                const json::Value* r_inputs = r.find("inputs");
+                if (capability_of(r) == key && !chosen && r_inputs != nullptr && r_inputs->is_object() &&
+                    !r_inputs->as_object().empty())
+                    chosen = std::pair<size_t, size_t>{first, first + width - 1};
             }
+
     }
-    // Questions joined: where no clause reads the form's capability alone,
-    // the form is none of theirs ("Compute C(52, 5) and also compute P(10,
-    // 3)." read as RSA from p, q and e). The first clause that reads a
-    // capability alone opens that capability's form, withheld, filled from
-    // that clause only, and the message names the next clause as a question
-    // of its own.
-    if (chosen && plain.size() >= 2 && alone.size() == plain.size() && chosen->second - chosen->first + 1 == plain.size())
-        for (size_t k = 0; k < alone.size(); ++k) {
-            const std::string other_key = capability_of(alone[k]);
-            const Procedure* other = other_key.empty() ? nullptr : model.find_procedure(other_key);
-            if (other == nullptr) continue;
-            const QuestionClause& next = clauses[plain[k + 1 < plain.size() ? k + 1 : k - 1]];
-            json::Value opened = std::move(alone[k]);
-            const json::Value* name = opened.find("name");
-            const std::string label = name != nullptr && name->is_string() ? name->as_string() : other->name;
-            const std::string note =
-                fmt::format("'{}' is a question of its own: ask it on its own",
-                            cut_for_message(question.substr(next.from, next.to - next.from)));
-            const json::Value* code_k = opened.find("outcome");
-            const json::Value* message = opened.find("message");
-            if (code_k != nullptr && code_k->is_string() && code_k->as_string() == "SOLVED") {
-                opened.set("outcome", json::Value::string("NEEDS_INPUT"));
-                opened.set("needs", json::Value::array());
-                if (opened.find("answer") != nullptr) opened.set("answer", json::Value::null());
-                opened.set("message", json::Value::string(partly_read_message(label, std::vector<std::string>{note})));
-            } else {
-                const std::string head = partly_read_message(label, {}).substr(
-                    0, partly_read_message(label, {}).find("()") + 1);
-                std::string text = message != nullptr && message->is_string() ? message->as_string() : std::string();
-                if (text.starts_with(head))
-                    text.insert(head.size(), note + "; ");
-                else
-                    text = partly_read_message(label, std::vector<std::string>{note});
-                opened.set("message", json::Value::string(text));
-            }
-            // Its values are held to the rule in that clause alone.
-            out = std::move(opened);
-            key = other_key;
-            p = other;
-            chosen = std::pair<size_t, size_t>{k, k};
-            break;
-        }
     inputs = out.find("inputs");
     if (inputs == nullptr || !inputs->is_object() || inputs->as_object().empty()) return out;
     std::optional<json::Value> own;  // how the chosen clauses read without the statements
     if (chosen) {
-        for (size_t k = chosen->first; k <= chosen->second; ++k)
+        const auto [chosen_first, chosen_last] = chosen.value();
+        for (size_t k = chosen_first; k <= chosen_last; ++k)
             place.clauses.emplace_back(clauses[plain[k]].from, clauses[plain[k]].to);
+        // A clause that defines a letter the question uses ("k | 4" on a
+        // line before "... (2x + k)^5?") fills the letter's place.
+        for (size_t k = 0; k < plain.size(); ++k)
+            if ((k < chosen_first || k > chosen_last) && defines_used_letter(question, clauses[plain[k]]))
+                place.clauses.emplace_back(clauses[plain[k]].from, clauses[plain[k]].to);
         if (!place.statements.empty()) {
             const size_t from = place.clauses.front().first, to = place.clauses.back().second;
             own = read(question.substr(from, to - from));
@@ -558,6 +664,10 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
     const std::vector<std::pair<size_t, size_t>> runs = digit_runs(chars, 0, chars.size());
     json::Value kept = json::Value::object();
     std::vector<std::string> dropped, notes;
+    const json::Value* message_now = out.find("message");
+    const bool unplaced = message_now != nullptr && message_now->is_string() &&
+                          (message_now->as_string().find("could not be placed") != std::string::npos ||
+                           message_now->as_string().find("could not tell what") != std::string::npos);
     for (const auto& [name, value] : inputs->as_object()) {
         const InputSpec* in = nullptr;
         for (const InputSpec& spec : p->inputs)
@@ -570,7 +680,7 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
         // slot writes the field too.
         const QuestionClause* stated = nullptr;
         for (const QuestionClause& s : place.statements)
-            if (!s.note && s.name == name) stated = &s;
+            if (!s.note && s.name == name && !letter_used(question, s)) stated = &s;
         // The question's own slot writes the field where the clauses read
         // alone fill it; where they read another capability or nothing,
         // what they write there cannot be told, and the statement fills
@@ -586,11 +696,32 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
         } else if (value_typed(question, chars, runs, place.clauses, *in, value)) {
             keep = true;
         } else if (value.is_number() && stated == nullptr &&
-                   worked_out(question, chars, runs, value.as_double())) {
+                   worked_out(model, key, name, question, chars, runs, place.clauses, value.as_double())) {
             keep = true;
         } else if (stated != nullptr && own_reads) {
             const std::vector<Span> statement{{stated->value_from, stated->value_to}};
             keep = value_typed(question, chars, runs, statement, *in, value);
+        }
+        // A value the question labels with the field's own name ("in base
+        // 917") where the reader left other typed values unplaced: where the
+        // question without the label fills the field too, its own slot
+        // writes it ("835859569474495^7"), and neither fills.
+        if (keep && unplaced && value.is_number()) {
+            if (const std::optional<Span> label = labelled_run(question, chars, runs, place.clauses, name,
+                                                               value.as_double())) {
+                const std::string rest = std::string(question.substr(0, label->first)) +
+                                         std::string(question.substr(label->second));
+                const json::Value other = read(rest);
+                const json::Value* other_inputs = other.find("inputs");
+                const json::Value* written = other_inputs != nullptr ? other_inputs->find(name) : nullptr;
+                if (capability_of(other) == key && filled(written) &&
+                    !(written->is_number() && written->as_double() == value.as_double())) {
+                    keep = false;
+                    notes.push_back(fmt::format(
+                        "{}: both '{}' and the question's own wording give it; keep one", input_name(*in),
+                        cut_for_message(question.substr(label->first, label->second - label->first))));
+                }
+            }
         }
         if (keep)
             kept.set(name, value);

@@ -40,12 +40,14 @@ struct QuestionClause {
     size_t value_to = 0;
 };
 
-// The clauses of a question, cut at every joiner: ";", a sentence's end
-// (".", "?" or "!" before a blank or the end; a comma or dot glued between
-// digits never ends one), every line end (LF, CR, U+0085, U+2028, U+2029,
-// VT, FF), a dash between blanks, "also", "then", and "and" or a comma
-// before a new question ("and what", "and compute", ", how many", ", if"). Statements and notes are clauses of
-// their own. Clauses that hold nothing but blanks and joiners are left out.
+// The clauses of a question, cut at every joiner: ";", every line end (LF,
+// CR, U+0085, U+2028, U+2029, VT, FF), a dash other than the hyphen-minus
+// between blanks, "also" and "then". Statements, notes and a label with a
+// number alone ("PS: 99") are clauses of their own. Clauses that hold
+// nothing but blanks and joiners are left out. A sentence's end, a comma and
+// "and" cut none: the reader reads the sentences of a question apart
+// already, and documented wordings join their own parts with them ("Is 12
+// squarefree, and what is its Möbius value?").
 std::vector<QuestionClause> question_clauses(std::string_view question);
 
 // The whole runs of digits of a text [from, to) in bytes: each run goes from
