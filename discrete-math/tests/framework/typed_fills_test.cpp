@@ -396,16 +396,17 @@ std::string lowered_first(std::string q) {
 }
 
 const std::vector<std::string>& joiners() {
-    static const std::vector<std::string> j{"; ",       " and ",    " also ",   ", also ",  " then ", ", then ",
+    static const std::vector<std::string> j{"; ",       " and also ", " also ", ", also ",  " then ", ", then ",
                                             " \u2014 ", " \u2013 ", " \u2012 ", " \u2015 ", "\n",     "\r",
                                             "\r\n",     "\u0085",   "\u2028",   "\u2029",   "\u000b", "\u000c"};
     return j;
 }
 
 // Every documented question with another capability's before and after it,
-// by every joiner but a bare comma (a comma joins the parts of one wording
-// too; WholeFills.SecondQuestion covers ", "); and chains of three to five
-// clauses. Each form holds only values of its own clause.
+// by every joiner but a bare comma or "and" (they join the parts of one
+// documented wording too, and are no clause's end; WholeFills.SecondQuestion
+// covers them with its own oracle); and chains of three to five clauses.
+// Each form holds only values of its own clause.
 TEST(TypedFills, SecondQuestionsAndChains) {
     const std::vector<Documented>& documented = answered_documented();
     dm::SlotDraws draws{{20261220}};
