@@ -427,18 +427,23 @@ bool text_typed(std::string_view q, const std::vector<TypedChar>& chars, const s
 }
 
 // Whether every number inside a list or object value is typed whole.
+// A list's entries are runs parted by commas ("5,2,2") or runs whose
+// commas group digits ("3,003"): a number of either kind is typed.
 bool leaves_typed(std::string_view q, const std::vector<TypedChar>& chars,
-                  const std::vector<std::pair<size_t, size_t>>& runs, const std::vector<Span>& spans,
+                  const std::vector<std::pair<size_t, size_t>>& runs,
+                  const std::vector<std::pair<size_t, size_t>>& entries, const std::vector<Span>& spans,
                   const json::Value& v) {
-    if (v.is_number()) return number_typed(q, chars, runs, spans, v.as_double());
+    if (v.is_number())
+        return number_typed(q, chars, entries, spans, v.as_double()) ||
+               number_typed(q, chars, runs, spans, v.as_double());
     if (v.is_array()) {
         for (const json::Value& e : v.as_array())
-            if (!leaves_typed(q, chars, runs, spans, e)) return false;
+            if (!leaves_typed(q, chars, runs, entries, spans, e)) return false;
         return true;
     }
     if (v.is_object()) {
         for (const auto& [name, e] : v.as_object())
-            if (!leaves_typed(q, chars, runs, spans, e)) return false;
+            if (!leaves_typed(q, chars, runs, entries, spans, e)) return false;
     }
     return true;
 }
@@ -549,7 +554,8 @@ bool worked_out(const Model& model, const std::string& key, const std::string& n
         if (!compound && run == *digits && !index) return false;
         // An unread run's digits run together are no reading of it
         // ("12\u2029\u007f7" writes no 127).
-        if (compound && run == *digits) return false;
+        if (compound && run == *digits && !number_written(q.substr(chars[a].from, chars[b - 1].to - chars[a].from)))
+            return false;
         if (compound && !number_written(q.substr(chars[a].from, chars[b - 1].to - chars[a].from))) unread = true;
     }
     return !unread || !documented_value(model, key, name, *digits);
@@ -583,7 +589,7 @@ bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
     if (v.is_null() || v.is_bool()) return true;
     if (v.is_number()) return number_typed(q, chars, runs, spans, v.as_double());
     if (v.is_string()) return text_typed(q, chars, spans, in, v.as_string());
-    return leaves_typed(q, chars, digit_runs(chars, 0, chars.size(), false), spans, v);
+    return leaves_typed(q, chars, runs, digit_runs(chars, 0, chars.size(), false), spans, v);
 }
 
 bool filled(const json::Value* v) {
