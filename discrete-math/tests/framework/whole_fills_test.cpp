@@ -54,8 +54,11 @@ const Row kRows[] = {
     {"Find the continued fraction of 4\u200315/93.", kWithheld, "cf_rational",
      "{\"numerator\":\"4\u200315\",\"denominator\":93}",
      "the question holds \\u2003 (em space) inside '4\u200315'; numerator: cannot read '4\u200315'"},
-    {"Find the continued fraction of 41\u00855/93.", kWithheld, "cf_rational",
-     "{\"numerator\":\"41\u00855\",\"denominator\":93}", "the question holds \\u0085, a line end, inside '41\\u00855'"},
+    // U+0085 is a line end: it ends the clause "Find the continued fraction
+    // of 41", which reads the capability alone, so nothing of "41\u00855/93"
+    // (a run across two clauses) fills a field.
+    {"Find the continued fraction of 41\u00855/93.", kWithheld, "cf_rational", "{}",
+     "the question holds \\u0085, a line end, inside '41\\u00855'"},
     {"Decrypt c = 279\u001e\u20000 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt",
      "{\"c\":\"279\\u001e\u20000\",\"d\":2753,\"n\":3233}",
      "the question holds \\u001e, a control character, and \\u2000 (en quad) inside '279\\u001e\u20000'; c: "},

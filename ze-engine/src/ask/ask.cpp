@@ -14,6 +14,7 @@
 #include "ask/letters.h"
 #include "ask/reading.h"
 #include "ask/taking_out.h"
+#include "ask/typed_fill.h"
 #include "ask/typed_quotes.h"
 #include "ask/values.h"
 #include "ask/value_reader.h"
@@ -472,6 +473,8 @@ json::Value fill_mended_form(const Model& model, json::Value out, const MendedRe
     return out;
 }
 
+json::Value as_typed(json::Value out, std::string_view question);
+
 json::Value read_question(const Model& model, std::string_view question, const ReaderServices& services) {
     // Limits and tokens.
     if (reader_char_count(question) > kQuestionCharLimit)
@@ -506,7 +509,16 @@ json::Value read_question(const Model& model, std::string_view question, const R
 }  // namespace
 
 json::Value ask(const Model& model, std::string_view question, const ReaderServices& services) {
-    json::Value out = read_question(model, question, services);
+    json::Value out = as_typed(read_question(model, question, services), question);
+    // The one place where a withheld form keeps or loses its values: each
+    // one stays only where the question types it whole in its own clause.
+    return typed_fill(model, question, std::move(out),
+                      [&](std::string_view clause) { return read_question(model, clause, services); });
+}
+
+namespace {
+
+json::Value as_typed(json::Value out, std::string_view question) {
     // The reader read "–", "×", "‘" and their kind as ASCII; what its
     // message quotes of the question is written back as typed.
     if (const json::Value* message = out.find("message"); message != nullptr && message->is_string())
@@ -530,5 +542,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     }
     return out;
 }
+
+}  // namespace
 
 }  // namespace ze

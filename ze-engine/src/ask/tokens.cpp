@@ -419,20 +419,18 @@ size_t read_number_into(const std::vector<QuestionToken>& t, std::span<const Wri
     std::string written = std::string(prefix) + (first.written.empty() ? first.text : first.written);
     for (size_t k = i + 1; k < number.end; ++k) written += t[k].gap + (t[k].written.empty() ? t[k].text : t[k].written);
     read.written = written != read.text ? std::move(written) : std::string();
-    // The characters typed for it, where any of its tokens was read
-    // otherwise than typed: a slot hands its field what was typed, so
-    // "2\u20600" joined with the number before it keeps its joiner.
-    if (number.outcome != NumberAt::Outcome::AsWritten) {
-        bool retyped = false;
+    // The characters typed for it, where they are not its text: a slot
+    // hands its field what was typed, so "2\u20600" joined with the number
+    // before it keeps its joiner. A prefix is a token of its own before the
+    // word, so the word as typed is its number alone: "5\u007f\u007f6" is
+    // typed with two DELs, never three.
+    bool retyped = !prefix.empty();
+    if (number.outcome != NumberAt::Outcome::AsWritten)
         for (size_t k = i; k < number.end; ++k) retyped = retyped || t[k].retyped;
-        if (retyped) {
-            std::string typed = std::string(prefix) + (first.retyped ? first.typed : first.text);
-            for (size_t k = i + 1; k < number.end; ++k)
-                typed += t[k].retyped ? t[k].typed_gap + t[k].typed : t[k].gap + t[k].text;
-            read.retyped = true;
-            read.typed = std::move(typed);
-            read.typed_gap = first.retyped ? first.typed_gap : first.gap;
-        }
+    if (retyped) {
+        read.retyped = true;
+        read.typed = tokens_as_typed(std::span(t), {i, number.end - i});
+        read.typed_gap = first.retyped ? first.typed_gap : first.gap;
     }
     out.push_back(std::move(read));
     return number.end;

@@ -1,0 +1,471 @@
+// A withheld question's form holds only what the student typed in each
+// field's own slot: a value stays only where the question types it whole,
+// in the clause whose wording the form's capability reads, or in a
+// statement of the field's letter that no slot of the question contradicts.
+//
+//   - a number parted by breaks, blanks, marks or a glued comma or dot
+//     ("32\u2006\u007f33", "12,34", "10\u00a0000") fills nothing with a piece;
+//   - a documented question's value the student did not type ("1 1 people")
+//     fills nothing;
+//   - another clause's number, joined by a line or paragraph separator, a
+//     dash between blanks or "then", fills nothing;
+//   - a statement fills only where the question's own wording does not write
+//     the field; where both do, neither fills and the message names the
+//     statement; a note in brackets or a line before the question fills
+//     nothing, and a statement is never put into a formula.
+//
+// TypedFills.Rows holds the reproducers (each filled a value before) and
+// guard rows that read as they did. The generators build questions from
+// every documented question and check (breaks of every class and every pair
+// of classes at its gaps, a second documented question joined by every
+// joiner, chains of up to five clauses, statements and notes) and hold each
+// withheld form to the rule itself: every value is empty, the reading of a
+// whole run of digits typed in its own question's text, or a number whose
+// digits stand nowhere in the question (the wording's working-out); every
+// text is typed as it stands.
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/reading_rows.h"
+#include "framework/slot_questions.h"
+#include "framework/watchdog.h"
+#include "ask/value_roles.h"
+#include "base/typed_chars.h"
+#include "base/utf8.h"
+#include "solver/list_text.h"
+
+namespace {
+
+using dm::kWithheld;
+using Row = dm::ReadingRow;
+
+// clang-format off
+const Row kRows[] = {
+    // Before: {"c":32,"d":2753,"n":3233}.
+    {"Decrypt c = 32\u2006\u007f33 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "{\"d\":2753,\"n\":3233}", ""},
+    // Before: {"p":11,"g":5,"a":18,"b":22}.
+    {"In a Diffie-Hellman exchange with p = 47\u001f\n11 and g = 5, the secrets are a = 18 and b = 22. What is the shared key?", kWithheld, "diffie_hellman", "{\"g\":5,\"a\":18,\"b\":22}", ""},
+    // Before: {"n":0}.
+    {"What is the 1\u1ab0\u202f0th Catalan number?", kWithheld, "catalan", "{}", ""},
+    // Before: {"n":1,"k":3}.
+    {"How many partitions of 1\n\u03010 into exactly 3 parts are there?", kWithheld, "partitions_k", "{\"k\":3}", ""},
+    // Before: {"n":10,"k":3}.
+    {"How many onto functions are there from a 10\u00a0000-element set to a 3-element set?", kWithheld, "stirling2", "{\"k\":3}", ""},
+    // Before: {"n":12}.
+    {"How many derangements of 12,34 objects are there?", kWithheld, "derangements", "{}", ""},
+    // Before: {"n":67,"k":3}.
+    {"How many permutations of 1,23,45,67 elements have exactly 3 cycles?", kWithheld, "stirling1", "{\"k\":3}", ""},
+    // Before: {"beads":5,"colours":3}.
+    {"How many distinct bracelets of 100.000,5 beads in 3 colours are there?", kWithheld, "bracelets", "{\"colours\":3}", ""},
+    // Before: {"n":127,"k":127}.
+    {"In how many ways can 12\u2029\u007f7 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
+    // Before: {"n":5}.
+    {"In how many ways can 1 1 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
+    // Before: {"n":5}.
+    {"In how many ways can 12\n7 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
+    // Before: {"n":5}.
+    {"In how many ways can 1\u20031 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
+    // Before: {"directed":true,"source":"3","edges":"(\u001c\u001c3->4)"}, two U+001C where one was typed.
+    {"Run BFS starting at 3 on the directed graph with edges (\u007f\u001c3->4).", kWithheld, "bfs_order", "{\"directed\":true,\"source\":\"3\",\"edges\":\"(\u007f\\u001c3->4)\"}", "'(\\u007f\\u001c3->4)'"},
+    // Before: {"p":61,"g":5}.
+    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5\u2028find the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "diffie_hellman", "{\"g\":5}", ""},
+    // Before: {"total":10,"variables":12,"lower":0}.
+    {"Is 12 a perfect number\u2028how many non-negative integer solutions does x1 + x2 + x3 = 10 have?", kWithheld, "stars_and_bars", "{\"total\":10,\"lower\":0}", ""},
+    // Before: {"total":12,"variables":97,"lower":1}.
+    {"How many positive integer solutions does x1 + x2 + x3 = 12 have \u2014 is 97 a prime number?", kWithheld, "stars_and_bars", "{\"total\":12,\"lower\":1}", ""},
+    // Before: {"n":3233,"k":3}.
+    {"In how many ways can we partition a set of 7 elements into 3 non-empty subsets, then decrypt c = 2791 with the RSA private key d = 2753, n = 3233.", kWithheld, "stirling2", "{\"k\":3}", ""},
+    // Before: {"n":1}.
+    {"Is 999999999999989 a prime number \u2014 minus 1?", kWithheld, "is_prime", "{}", ""},
+    // Before: {"modulus":2}.
+    {"Find the last 3 digits of 7^222 \u2014 divided by 2.", kWithheld, "mod_pow", "{}", ""},
+    // Before: {"n":10,"k":9}.
+    {"Given k = 9, what is 10 choose 1?", kWithheld, "combinations", "{\"n\":10}", "both the statement"},
+    // Before: {"n":9}.
+    {"If n = 9, what is the smallest prime greater than 89676258843673?", kWithheld, "next_prime", "{}", "both the statement"},
+    // Before: {"formula1":"p","formula2":"~(5 | t) & ~p"}.
+    {"Suppose s = 5, is p equivalent to ~(s | t) & ~p?", kWithheld, "logic_equivalence", "{\"formula1\":\"p\"}", ""},
+    // Before: {"k":7}.
+    {"d (k = 7) In how many ways can 5 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
+    // Before: {"total":12,"variables":4,"lower":99}.
+    {"PS: 99\nHow many positive integer solutions does x + y + z + w = 12 have?", kWithheld, "stars_and_bars", "{\"total\":12,\"variables\":4}", ""},
+    // Guard, as before: {"k":5,"n":5}.
+    {"In how many ways can 5 people be arranged in a row?", "SOLVED", "permutations", "{\"k\":5,\"n\":5}", ""},
+    // Guard, as before: {"n":9}.
+    {"Let n = 9. Is n prime?", "SOLVED", "is_prime", "{\"n\":9}", ""},
+    // Guard, as before: {"e":17,"p":61,"q":53}.
+    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5; find the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "rsa_keygen", "{\"e\":17,\"p\":61,\"q\":53}", ""},
+    // Guard, as before: {"p":23,"g":5}.
+    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5. Also find the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "diffie_hellman", "{\"p\":23,\"g\":5}", ""},
+    // Guard, as before: {"n":6}.
+    {"How many triangulations of a convex polygo\u0085n with 8 sides are there?", kWithheld, "catalan", "{\"n\":6}", ""},
+    // Guard, as before: {"c":2790,"d":2753,"n":3233}.
+    {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233.", "SOLVED", "rsa_decrypt", "{\"c\":2790,\"d\":2753,\"n\":3233}", ""},
+    // Guard, as before: {"p":23,"g":5}.
+    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5.", kWithheld, "diffie_hellman", "{\"p\":23,\"g\":5}", ""},
+    // Guard, as before: {"p":23,"g":5,"a":6,"b":15}.
+    {"In a Diffie-Hellman exchange with p = 23 and g = 5, the secrets are a = 6 and b = 15. What is the shared key?", "SOLVED", "diffie_hellman", "{\"p\":23,\"g\":5,\"a\":6,\"b\":15}", ""},
+
+};
+// clang-format on
+
+TEST(TypedFills, Rows) {
+    for (const Row& r : kRows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
+}
+
+using ze::json::Value;
+
+// ---------------------------------------------------------------------------
+// The rule as an oracle
+
+struct Typed {
+    char32_t c;
+    size_t from, to;
+};
+
+std::vector<Typed> typed_of(const std::string& q) {
+    std::vector<Typed> out;
+    for (size_t at = 0; at < q.size();) {
+        const size_t from = at;
+        const char32_t c = ze::next_utf8_char(q, at);
+        if (at == from) ++at;
+        out.push_back({c, from, at});
+    }
+    return out;
+}
+
+bool digit(char32_t c) { return ze::digit_zero(c).has_value(); }
+
+// What parts no two digits a student reads as two numbers: a blank, a
+// break, a character that draws nothing, a combining mark, U+FFFD.
+bool parts_nothing(char32_t c) {
+    const int8_t t = u_charType(static_cast<UChar32>(c));
+    return ze::char_kind(c) != ze::CharKind::Shown || t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK ||
+           t == U_COMBINING_SPACING_MARK || c == 0xFFFD;
+}
+
+// A run of digits as the rule reads it: from a digit to a digit, over
+// whatever parts nothing and over a comma, dot, apostrophe or underscore
+// glued to the digit before it with no blank after it.
+struct Run {
+    size_t from, to;      // bytes
+    std::string digits;   // its ASCII digits
+    bool plain;           // digits only
+    bool index;           // glued to a letter before it ("x1")
+    std::vector<std::string> groups;  // its digits, group by group
+};
+
+std::vector<Run> runs_of(const std::string& q) {
+    const std::vector<Typed> t = typed_of(q);
+    std::vector<Run> out;
+    for (size_t i = 0; i < t.size();) {
+        if (!digit(t[i].c)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        for (size_t k = end; k < t.size(); ++k) {
+            if (digit(t[k].c)) {
+                end = k + 1;
+                continue;
+            }
+            const bool glue = (t[k].c == U',' || t[k].c == U'.' || t[k].c == U'\'' || t[k].c == U'\u2019' ||
+                               t[k].c == U'_') &&
+                              digit(t[k - 1].c) && k + 1 < t.size() && ze::char_kind(t[k + 1].c) != ze::CharKind::Blank;
+            if (!parts_nothing(t[k].c) && !glue) break;
+        }
+        Run r{t[i].from, t[end - 1].to, {}, true, i > 0 && u_isalpha(static_cast<UChar32>(t[i - 1].c)), {}};
+        for (size_t k = i; k < end; ++k) {
+            if (digit(t[k].c)) {
+                const char d = static_cast<char>('0' + (t[k].c - *ze::digit_zero(t[k].c)));
+                r.digits += d;
+                if (k == i || !digit(t[k - 1].c)) r.groups.emplace_back();
+                r.groups.back() += d;
+            } else {
+                r.plain = false;
+            }
+        }
+        out.push_back(r);
+        i = end;
+    }
+    return out;
+}
+
+// Where a built question's own text lies, for the form of one capability.
+struct Home {
+    std::string key;
+    size_t from, to;
+};
+
+// Whether `digits` are groups of a run one after another, short of the
+// whole run ("10" of "10\u00a0000", "127" of "12\u2029\u007f7").
+bool piece_of(const Run& r, const std::string& digits) {
+    for (size_t i = 0; i < r.groups.size(); ++i) {
+        std::string joined;
+        for (size_t j = i; j < r.groups.size(); ++j) {
+            joined += r.groups[j];
+            if (joined == digits && !(i == 0 && j + 1 == r.groups.size())) return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> digits_of(double v) {
+    if (v != static_cast<double>(static_cast<int64_t>(v)) || v > 9e15 || v < -9e15) return std::nullopt;
+    const int64_t n = static_cast<int64_t>(v);
+    return std::to_string(n < 0 ? -n : n);
+}
+
+// Why a number does not meet the rule, or "".
+std::string number_fault(const std::string& q, const std::vector<Run>& runs, const Home* home, double v) {
+    for (const Run& r : runs) {
+        const std::optional<double> read = ze::number_written(q.substr(r.from, r.to - r.from));
+        if (!read || (*read != v && -*read != v)) continue;
+        if (home != nullptr && (r.from < home->from || r.to > home->to)) continue;
+        return "";
+    }
+    const std::optional<std::string> digits = digits_of(v);
+    if (!digits) return "no whole run reads it";
+    for (const Run& r : runs)
+        if (!r.plain && piece_of(r, *digits))
+            return "it is a piece of '" + q.substr(r.from, r.to - r.from) + "', which is not its own slot's whole run";
+    // A number word typed says it ("at least one").
+    std::string word;
+    for (const char c : q + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (const std::optional<double> said = ze::number_word_value(word); said && *said == v) return "";
+        word.clear();
+    }
+    for (const Run& r : runs)
+        if (r.plain && r.digits == *digits && !r.index)
+            return "its digits stand in '" + q.substr(r.from, r.to - r.from) + "', which is not its own slot's whole run";
+    return "";  // worked out by the wording: no digit of it is typed
+}
+
+bool text_typed(const std::string& q, const std::string& s) {
+    if (s.empty() || q.find(s) != std::string::npos) return true;
+    // A word the field reads in its own case ("Encrypt" for "encrypt"), or
+    // without what draws nothing.
+    std::string lower_q = q, lower_s = s;
+    for (char& c : lower_q) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower_s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower_q.find(lower_s) != std::string::npos ||
+           ze::without_silent_chars(lower_q).find(lower_s) != std::string::npos;
+}
+
+void value_faults(const std::string& q, const std::vector<Run>& runs, const Home* home, const std::string& name,
+                  const Value& v, std::vector<std::string>& out) {
+    if (v.is_number()) {
+        if (std::string f = number_fault(q, runs, home, v.as_double()); !f.empty())
+            out.push_back(name + " = " + ze::json::write(v) + ": " + f);
+    } else if (v.is_string()) {
+        if (!text_typed(q, v.as_string())) out.push_back(name + " = " + ze::json::write(v) + ": never typed");
+    } else if (v.is_array()) {
+        for (const Value& e : v.as_array()) value_faults(q, runs, home, name, e, out);
+    }
+}
+
+// A built question, the capability and text each documented question in
+// it stands for, and a number that a statement, note or line around it
+// writes: every documented question here writes each of its fields
+// itself, so no field may hold that number.
+struct Built {
+    std::string question;
+    std::vector<Home> homes;
+    double stated = 0;  // 0: none
+};
+
+struct Documented {
+    std::string question;
+    std::string key;
+    Value inputs;
+};
+
+const std::vector<Documented>& answered_documented() {
+    static const std::vector<Documented> out = [] {
+        std::vector<Documented> all;
+        for (const std::string& q : dm::documented_questions()) {
+            const Value a = ze::ask(dm::get_model(), q);
+            if (dm::member_text(a, "outcome") != "SOLVED") continue;
+            const Value* inputs = a.find("inputs");
+            all.push_back({q, dm::member_text(a, "capability"), inputs != nullptr ? *inputs : Value::object()});
+        }
+        return all;
+    }();
+    return out;
+}
+
+void check_built(const Built& b, std::vector<std::string>& faults) {
+    const Value out = ze::ask(dm::get_model(), b.question);
+    if (dm::member_text(out, "outcome") == "SOLVED") return;
+    const Value* inputs = out.find("inputs");
+    if (inputs == nullptr || !inputs->is_object()) return;
+    const std::string key = dm::member_text(out, "capability");
+    const Home* home = nullptr;
+    for (const Home& h : b.homes)
+        if (h.key == key) home = &h;
+    if (b.homes.size() < 2) home = nullptr;  // one question: its whole text is its own
+    const std::vector<Run> runs = runs_of(b.question);
+    std::vector<std::string> found;
+    for (const auto& [name, value] : inputs->as_object()) {
+        value_faults(b.question, runs, home, name, value, found);
+        if (b.stated != 0 && value.is_number() && value.as_double() == b.stated)
+            found.push_back(name + " = " + ze::json::write(value) +
+                            ": a statement, note or line filled a field the question's own slot writes");
+    }
+    if (!found.empty())
+        faults.push_back(found.front() + ": " + dm::watch_detail::shown(b.question) + " -> " + ze::json::write(out));
+}
+
+void expect_no_fault(const std::vector<Built>& built, const char* what) {
+    std::vector<std::string> ids;
+    for (size_t k = 0; k < built.size(); ++k) ids.push_back(std::to_string(k));
+    const dm::WatchResult r = dm::ask_each_within(ids, 2.0, [&](const std::string& id, std::vector<std::string>& f) {
+        check_built(built[std::stoul(id)], f);
+    });
+    dm::end_after_hang(r);
+    for (size_t k = 0; k < r.faults.size() && k < 30; ++k) ADD_FAILURE() << r.faults[k];
+    EXPECT_EQ(r.faults.size(), 0u) << what;
+    std::printf("%s: %zu questions, %zu faults\n", what, built.size(), r.faults.size());
+}
+
+// ---------------------------------------------------------------------------
+// Generators
+
+// One class of breaking characters each: C0 controls, DEL and C1 controls,
+// line ends, Zs blanks, format characters, combining marks, U+FFFD.
+const std::vector<std::vector<std::string>>& break_classes() {
+    static const std::vector<std::vector<std::string>> classes{
+        {"\u0001", "\u001c", "\u001e", "\u001f", "\t"},
+        {"\u007f", "\u0080", "\u0090", "\u009f"},
+        {"\n", "\r", "\r\n", "\u0085", "\u2028", "\u2029", "\u000b", "\u000c"},
+        {"\u00a0", "\u1680", "\u2000", "\u2003", "\u2006", "\u2007", "\u200a", "\u202f", "\u205f", "\u3000", " "},
+        {"\u200b", "\u200d", "\u2060", "\u00ad", "\ufeff", "\u202e", "\u2066"},
+        {"\u0301", "\u1ab0", "\u20dd", "\u0903"},
+        {"\ufffd"},
+    };
+    return classes;
+}
+
+// Every documented question and check, with one, two and three breaking
+// characters at each gap beside a digit and at every fifth other gap. The
+// classes run through every ordered pair (and a drawn third), one pair per
+// gap in turn, so every pair of classes stands at gaps of every question.
+TEST(TypedFills, BreaksOfEveryClassAtTheGaps) {
+    const std::vector<Documented>& documented = answered_documented();
+    ASSERT_GE(documented.size(), 200u);
+    const auto& classes = break_classes();
+    dm::SlotDraws draws{{20261219}};
+    std::vector<Built> built;
+    size_t turn = 0;
+    for (const Documented& d : documented) {
+        const std::string& q = d.question;
+        for (size_t at = 1; at < q.size(); ++at) {
+            if ((static_cast<unsigned char>(q[at]) & 0xC0) == 0x80) continue;
+            const bool by_digit = std::isdigit(static_cast<unsigned char>(q[at - 1])) ||
+                                  std::isdigit(static_cast<unsigned char>(q[at]));
+            if (!by_digit && at % 5 != 0) continue;
+            const size_t pair = turn++ % (classes.size() * classes.size());
+            const auto& a = classes[pair / classes.size()];
+            const auto& b = classes[pair % classes.size()];
+            const auto& c = classes[draws.below(classes.size())];
+            const std::string one = draws.pick(a), two = one + draws.pick(b), three = two + draws.pick(c);
+            for (const std::string& brk : {one, two, three})
+                built.push_back({q.substr(0, at) + brk + q.substr(at), {}, 0});
+        }
+    }
+    expect_no_fault(built, "breaks of every class at the gaps");
+}
+
+std::string unmarked(std::string q) {
+    if (!q.empty() && (q.back() == '?' || q.back() == '.')) q.pop_back();
+    return q;
+}
+
+std::string lowered_first(std::string q) {
+    if (!q.empty() && q.front() >= 'A' && q.front() <= 'Z') q.front() = static_cast<char>(q.front() - 'A' + 'a');
+    return q;
+}
+
+const std::vector<std::string>& joiners() {
+    static const std::vector<std::string> j{"; ",       " and also ", " also ", ", also ",  " then ", ", then ",
+                                            " \u2014 ", " \u2013 ", " \u2012 ", " \u2015 ", "\n",     "\r",
+                                            "\r\n",     "\u0085",   "\u2028",   "\u2029",   "\u000b", "\u000c"};
+    return j;
+}
+
+// Every documented question with another capability's before and after it,
+// by every joiner but a bare comma or "and" (they join the parts of one
+// documented wording too, and are no clause's end; WholeFills.SecondQuestion
+// covers them with its own oracle); and chains of three to five clauses.
+// Each form holds only values of its own clause.
+TEST(TypedFills, SecondQuestionsAndChains) {
+    const std::vector<Documented>& documented = answered_documented();
+    dm::SlotDraws draws{{20261220}};
+    std::vector<Built> built;
+    const auto join = [](const std::vector<const Documented*>& parts, const std::vector<std::string>& glue) {
+        Built b;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            std::string text = k + 1 < parts.size() ? unmarked(parts[k]->question) : parts[k]->question;
+            if (k > 0) {
+                b.question += glue[k - 1];
+                if (glue[k - 1].find_first_not_of(" ,;") != std::string::npos || glue[k - 1] == ", " ||
+                    glue[k - 1] == "; ")
+                    text = lowered_first(text);
+            }
+            b.homes.push_back({parts[k]->key, b.question.size(), b.question.size() + text.size()});
+            b.question += text;
+        }
+        return b;
+    };
+    for (const Documented& d : documented) {
+        for (const std::string& j : joiners()) {
+            const Documented& other = documented[draws.below(documented.size())];
+            if (other.key == d.key) continue;
+            built.push_back(join({&d, &other}, {j}));
+            built.push_back(join({&other, &d}, {j}));
+        }
+        const size_t n = 3 + draws.below(3);
+        std::vector<const Documented*> parts{&d};
+        std::vector<std::string> glue;
+        while (parts.size() < n) {
+            const Documented* o = &documented[draws.below(documented.size())];
+            if (std::any_of(parts.begin(), parts.end(), [&](const Documented* p) { return p->key == o->key; })) continue;
+            parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(draws.below(parts.size() + 1)), o);
+            glue.push_back(draws.pick(joiners()));
+        }
+        built.push_back(join(parts, glue));
+    }
+    expect_no_fault(built, "second questions and chains");
+}
+
+// Every documented question after a statement of each of its own letters,
+// a note in brackets of each, and a line or label holding a number.
+TEST(TypedFills, StatementsAndNotes) {
+    const std::vector<Documented>& documented = answered_documented();
+    std::vector<Built> built;
+    for (const Documented& d : documented) {
+        const std::string& q = d.question;
+        if (d.inputs.is_object())
+            for (const auto& [name, value] : d.inputs.as_object()) {
+                if (name.size() > 2) continue;
+                for (const std::string lead : {"Given ", "Suppose ", "Let ", "If "})
+                    built.push_back({lead + name + " = 9917, " + lowered_first(q), {}, 9917});
+                built.push_back({"(" + name + " = 9917) " + q, {}, 9917});
+                built.push_back({"d (" + name + " = 9917) " + q, {}, 9917});
+            }
+        for (const std::string& text : {"PS: 9917\n" + q, "Page 9917\n" + q, q + "\nThanks, Sam 9917", "Note 9917: " + q})
+            built.push_back({text, {}, 9917});
+    }
+    expect_no_fault(built, "statements and notes");
+}
+
+}  // namespace
