@@ -592,6 +592,24 @@ bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
     return leaves_typed(q, chars, runs, digit_runs(chars, 0, chars.size(), false), spans, v);
 }
 
+// The clauses of a list or an edge list typed as text: a list runs on over
+// the cuts its own grammar reads as separators, a line end, a ";" or a dash
+// ("1 - 2\n2 - 3\n3 - 1 a tree?" is one list over three lines), so each
+// span goes on over every following clause that a cut of no letters parts
+// from it.
+std::vector<Span> list_spans(std::string_view q, const std::vector<QuestionClause>& clauses, std::vector<Span> spans) {
+    for (Span& span : spans)
+        for (const QuestionClause& next : clauses) {
+            if (next.from < span.second) continue;
+            const std::string_view cut = q.substr(span.second, next.from - span.second);
+            const std::vector<TypedChar> cut_chars = typed_chars(cut);
+            if (std::any_of(cut_chars.begin(), cut_chars.end(), [](const TypedChar& t) { return is_alphabetic_char(t.c); }))
+                break;
+            span.second = next.to;
+        }
+    return spans;
+}
+
 bool filled(const json::Value* v) {
     return v != nullptr && !v->is_null() && !(v->is_string() && v->as_string().empty()) &&
            !(v->is_array() && v->size() == 0);
@@ -700,6 +718,9 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
                                         input_name(*in),
                                         cut_for_message(question.substr(stated->from, stated->value_to - stated->from))));
         } else if (value_typed(question, chars, runs, place.clauses, *in, value)) {
+            keep = true;
+        } else if (value.is_string() && (in->type == "edges" || in->type == "vector") &&
+                   value_typed(question, chars, runs, list_spans(question, clauses, place.clauses), *in, value)) {
             keep = true;
         } else if (value.is_number() && stated == nullptr &&
                    worked_out(model, key, name, question, chars, runs, place.clauses, value.as_double())) {
