@@ -156,6 +156,30 @@ inline std::vector<std::string> documented_questions() {
     return questions;
 }
 
+// A documented question or check that is answered as written, with its
+// capability and inputs.
+struct AnsweredDocumented {
+    std::string question;
+    std::string key;
+    ze::json::Value inputs;
+};
+
+// The documented questions and checks that are answered as written, read
+// once per test program.
+inline const std::vector<AnsweredDocumented>& answered_documented() {
+    static const std::vector<AnsweredDocumented> out = [] {
+        std::vector<AnsweredDocumented> all;
+        for (const std::string& q : documented_questions()) {
+            const ze::json::Value a = ze::ask(get_model(), q);
+            if (member_text(a, "outcome") != "SOLVED") continue;
+            const ze::json::Value* inputs = a.find("inputs");
+            all.push_back({q, member_text(a, "capability"), inputs != nullptr ? *inputs : ze::json::Value::object()});
+        }
+        return all;
+    }();
+    return out;
+}
+
 // The questions of the natural-question fixture (its second field).
 inline std::vector<std::string> natural_fixture_questions() {
     std::vector<std::string> questions;

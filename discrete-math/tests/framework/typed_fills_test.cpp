@@ -283,25 +283,8 @@ struct Built {
     double stated = 0;  // 0: none
 };
 
-struct Documented {
-    std::string question;
-    std::string key;
-    Value inputs;
-};
-
-const std::vector<Documented>& answered_documented() {
-    static const std::vector<Documented> out = [] {
-        std::vector<Documented> all;
-        for (const std::string& q : dm::documented_questions()) {
-            const Value a = ze::ask(dm::get_model(), q);
-            if (dm::member_text(a, "outcome") != "SOLVED") continue;
-            const Value* inputs = a.find("inputs");
-            all.push_back({q, dm::member_text(a, "capability"), inputs != nullptr ? *inputs : Value::object()});
-        }
-        return all;
-    }();
-    return out;
-}
+using Documented = dm::AnsweredDocumented;
+using dm::answered_documented;
 
 void check_built(const Built& b, std::vector<std::string>& faults) {
     const Value out = ze::ask(dm::get_model(), b.question);

@@ -218,27 +218,8 @@ std::vector<std::string> odd_inputs(const Value* inputs, const Value* alone, con
     return out;
 }
 
-struct Documented {
-    std::string question;
-    std::string key;
-    Value inputs;
-};
-
-// The documented questions that are answered as written, with their
-// capability and inputs.
-const std::vector<Documented>& answered_documented() {
-    static const std::vector<Documented> out = [] {
-        std::vector<Documented> all;
-        for (const std::string& q : dm::documented_questions()) {
-            const Value a = ze::ask(dm::get_model(), q);
-            if (dm::member_text(a, "outcome") != "SOLVED") continue;
-            const Value* inputs = a.find("inputs");
-            all.push_back({q, dm::member_text(a, "capability"), inputs != nullptr ? *inputs : Value::object()});
-        }
-        return all;
-    }();
-    return out;
-}
+using Documented = dm::AnsweredDocumented;
+using dm::answered_documented;
 
 // One question built from a documented one, and the documented questions
 // whose values its form may hold: the form of either holds only values
