@@ -75,6 +75,26 @@ TEST(UnknownNames, LookAlikeUnknownsAreRefused) {
          R"({"lower":0,"total":10,"variables":3})", "SOLVED", "form", ""},
         {"How many non-negative integer solutions does x1 + x1 + x2 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1 + x2'"},
+        // Unknowns of scripts whose letters look alike, though no two share
+        // a skeleton: a Greek chi, kappa, omega or tau, a Cyrillic pe or em
+        // beside Latin unknowns. Before, answered with every name counted.
+        {"How many positive integer solutions does x1 + x2 + x3 + x4 + \u03c74 = 13 have?", "stars_and_bars",
+         R"({"lower":1,"total":13})", "NEEDS_INPUT", "form",
+         "variables: the unknowns 'x1' and '\u03c74' are written in scripts whose letters look alike; write every "
+         "unknown in one script, as in 'x1 + x2 + x3'"},
+        {"How many non-negative integer solutions does k + m + n + \u043f = 11 have?", "stars_and_bars",
+         R"({"lower":0,"total":11})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u043f' are written in scripts"},
+        {"How many non-negative integer solutions does k + m + n + t + \u03ba = 30 have?", "stars_and_bars",
+         R"({"lower":0,"total":30})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u03ba' are written in scripts"},
+        {"How many positive integer solutions does u + v + \u03c9 + w = 7 have?", "stars_and_bars",
+         R"({"lower":1,"total":7})", "NEEDS_INPUT", "form", "the unknowns 'u' and '\u03c9' are written in scripts"},
+        {"How many non-negative integer solutions does \u043c + k + m + n = 319 have?", "stars_and_bars",
+         R"({"lower":0,"total":319})", "NEEDS_INPUT", "form", "the unknowns '\u043c' and 'k' are written in scripts"},
+        {"How many positive integer solutions does k + m + \u03c4 + n + t = 13 have?", "stars_and_bars",
+         R"({"lower":1,"total":13})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u03c4' are written in scripts"},
+        // A script with no letters like Latin's mixes with it.
+        {"How many non-negative integer solutions does x + y + \u7532 = 10 have?", "stars_and_bars",
+         R"({"lower":0,"total":10,"variables":3})", "SOLVED", "form", ""},
         // Guards: unknowns that look different are counted.
         {"How many non-negative integer solutions does x1 + x2 + x3 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10,"variables":3})", "SOLVED", "form", ""},

@@ -152,6 +152,28 @@ const USpoofChecker* spoof_checker() {
     return checker;
 }
 
+// A checker of scripts alone: a text passes when its letters are of one
+// script, or Latin with one other script that has no letters like Latin's.
+const USpoofChecker* script_checker() {
+    static const USpoofChecker* const checker = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        USpoofChecker* c = uspoof_open(&err);
+        if (U_FAILURE(err)) return static_cast<USpoofChecker*>(nullptr);
+        uspoof_setChecks(c, USPOOF_RESTRICTION_LEVEL, &err);
+        uspoof_setRestrictionLevel(c, USPOOF_MODERATELY_RESTRICTIVE);
+        return U_SUCCESS(err) ? c : nullptr;
+    }();
+    return checker;
+}
+
+bool scripts_restricted(std::string_view text) {
+    const USpoofChecker* checker = script_checker();
+    if (checker == nullptr || text.size() > INT32_MAX) return true;
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t found = uspoof_check2UTF8(checker, text.data(), static_cast<int32_t>(text.size()), nullptr, &err);
+    return U_SUCCESS(err) && found == 0;
+}
+
 std::string icu_skeleton(std::string_view text) {
     const USpoofChecker* checker = spoof_checker();
     if (checker == nullptr || text.size() > INT32_MAX / 8) return std::string(text);
@@ -302,6 +324,14 @@ std::string clash_message(std::string_view prefix, const NameClash& c, std::stri
                    ", so they cannot be told apart; " + std::string(advice);
     }
     return out;
+}
+
+bool mix_look_alike_scripts(std::string_view a, std::string_view b) {
+    if (!scripts_restricted(a) || !scripts_restricted(b)) return false;
+    std::string both(a);
+    both += ' ';
+    both += b;
+    return !scripts_restricted(both);
 }
 
 }  // namespace ze

@@ -84,6 +84,12 @@ std::string clash_message(std::string_view prefix, const NameClash& clash);
 std::string clash_message(std::string_view prefix, const NameClash& clash, std::string_view names,
                           std::string_view advice);
 
+// Whether two names, each of one script, written together mix scripts whose
+// letters look alike: Latin with Greek or Cyrillic, or Greek with Cyrillic
+// ("x4" and "\u03c74", "k" and "\u043a"), by ICU's moderately restrictive
+// level (UTS #39). Latin with Han, or one script alone, mixes nothing.
+bool mix_look_alike_scripts(std::string_view a, std::string_view b);
+
 // The confusable skeleton of a text (UTS #39), without the characters that
 // draw nothing and a final full stop: the key by which names look alike.
 std::string look_key(std::string_view name);
