@@ -80,18 +80,18 @@ TEST(UnknownNames, LookAlikeUnknownsAreRefused) {
         // beside Latin unknowns. Before, answered with every name counted.
         {"How many positive integer solutions does x1 + x2 + x3 + x4 + \u03c74 = 13 have?", "stars_and_bars",
          R"({"lower":1,"total":13})", "NEEDS_INPUT", "form",
-         "variables: the unknowns 'x1' and '\u03c74' are written in scripts whose letters look alike; write every "
-         "unknown in one script, as in 'x1 + x2 + x3'"},
+         "variables: the unknowns 'x1' and '\u03c74' are written in two scripts, whose letters a student may take "
+         "for one another; write every unknown in one script, as in 'x1 + x2 + x3'"},
         {"How many non-negative integer solutions does k + m + n + \u043f = 11 have?", "stars_and_bars",
-         R"({"lower":0,"total":11})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u043f' are written in scripts"},
+         R"({"lower":0,"total":11})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u043f' are written in two scripts"},
         {"How many non-negative integer solutions does k + m + n + t + \u03ba = 30 have?", "stars_and_bars",
-         R"({"lower":0,"total":30})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u03ba' are written in scripts"},
+         R"({"lower":0,"total":30})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u03ba' are written in two scripts"},
         {"How many positive integer solutions does u + v + \u03c9 + w = 7 have?", "stars_and_bars",
-         R"({"lower":1,"total":7})", "NEEDS_INPUT", "form", "the unknowns 'u' and '\u03c9' are written in scripts"},
+         R"({"lower":1,"total":7})", "NEEDS_INPUT", "form", "the unknowns 'u' and '\u03c9' are written in two scripts"},
         {"How many non-negative integer solutions does \u043c + k + m + n = 319 have?", "stars_and_bars",
-         R"({"lower":0,"total":319})", "NEEDS_INPUT", "form", "the unknowns '\u043c' and 'k' are written in scripts"},
+         R"({"lower":0,"total":319})", "NEEDS_INPUT", "form", "the unknowns '\u043c' and 'k' are written in two scripts"},
         {"How many positive integer solutions does k + m + \u03c4 + n + t = 13 have?", "stars_and_bars",
-         R"({"lower":1,"total":13})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u03c4' are written in scripts"},
+         R"({"lower":1,"total":13})", "NEEDS_INPUT", "form", "the unknowns 'k' and '\u03c4' are written in two scripts"},
         // A script with no letters like Latin's mixes with it.
         {"How many non-negative integer solutions does x + y + \u7532 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10,"variables":3})", "SOLVED", "form", ""},

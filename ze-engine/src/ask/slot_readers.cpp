@@ -356,15 +356,15 @@ std::optional<std::string> unknowns_clash(const std::string& input, const std::v
         if (const std::optional<NameClash> clash = identities.add(name))
             return clash_message(input + ": ", *clash, "unknowns",
                                  "give each unknown a name that looks different from the others'");
-    // Unknowns of scripts whose letters look alike ("x4" beside the Greek
-    // "\u03c74", "n" beside the Cyrillic "\u043f"), though no two share a
-    // skeleton: a student cannot tell which letters are which.
+    // Unknowns of two scripts that a student may take for one another ("x4"
+    // beside the Greek "\u03c74", "n" beside the Cyrillic "\u043f"), though
+    // no two share a skeleton: which letters are which cannot be told.
     for (size_t a = 0; a < names.size(); ++a)
         for (size_t b = a + 1; b < names.size(); ++b)
             if (mix_look_alike_scripts(names[a], names[b]))
                 return input + ": the unknowns '" + cut_for_message(names[a]) + "' and '" + cut_for_message(names[b]) +
-                       "' are written in scripts whose letters look alike; write every unknown in one script, as in "
-                       "'x1 + x2 + x3'";
+                       "' are written in two scripts, whose letters a student may take for one another; write every "
+                       "unknown in one script, as in 'x1 + x2 + x3'";
     return std::nullopt;
 }
 

@@ -84,10 +84,12 @@ std::string clash_message(std::string_view prefix, const NameClash& clash);
 std::string clash_message(std::string_view prefix, const NameClash& clash, std::string_view names,
                           std::string_view advice);
 
-// Whether two names, each of one script, written together mix scripts whose
-// letters look alike: Latin with Greek or Cyrillic, or Greek with Cyrillic
-// ("x4" and "\u03c74", "k" and "\u043a"), by ICU's moderately restrictive
-// level (UTS #39). Latin with Han, or one script alone, mixes nothing.
+// Whether two names, each of one script, written together mix scripts that
+// ICU's moderately restrictive level (UTS #39) keeps apart: any two scripts
+// but Latin with one recommended script other than Greek and Cyrillic (or
+// the scripts written with Han). "x4" with "\u03c74", "k" with "\u043a" and
+// "A" with the Cherokee "\u13aa" mix; "x" with "\u7532" or with the
+// Armenian "\u0561" does not.
 bool mix_look_alike_scripts(std::string_view a, std::string_view b);
 
 // The confusable skeleton of a text (UTS #39), without the characters that

@@ -5,8 +5,10 @@
 // directly (UTS #39 skeletons), not against the reader's own keys.
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -70,11 +72,17 @@ TEST(EquationUnknowns, LookAlikeUnknownsAreRefusedNamingBoth) {
         {"Solve x1 + x1\u2063 + x2 = 10 now",
          "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got 'x1 + x1 "
          "+ x2'"},
+        // Two scripts a student may take for one another, though no two
+        // names share a skeleton. Before, read as three unknowns.
+        {"Solve a + \u0431 + \u0436 = 10 now",
+         "t=10 refused k: the unknowns 'a' and '\u0431' are written in two scripts, whose letters a student may "
+         "take for one another; write every unknown in one script, as in 'x1 + x2 + x3'"},
         // Guards: unknowns that look different are read.
         {"Solve x1 + x2 + x3 = 10 now", "k=3 t=10"},
         {"Solve x1 + X1 = 10 now", "k=2 t=10"},
         {"Solve \u03b1 + \u03b2 + \u03b3 = 10 now", "k=3 t=10"},
-        {"Solve a + \u0431 + \u0436 = 10 now", "k=3 t=10"},
+        {"Solve x + y + \u7532 = 10 now", "k=3 t=10"},
+        {"Solve x + \u0561 = 10 now", "k=2 t=10"},
         {"Solve x\u2081 + x\u2082 + x\u2083 = 10 now", "k=3 t=10"},
     };
     for (const Row& r : rows) EXPECT_EQ(read_or_refuse(r.question), r.read) << r.question;
@@ -192,7 +200,30 @@ std::vector<std::string> generated_names() {
     return out;
 }
 
-TEST(EquationUnknowns, RefusedExactlyWhenTheSkeletonsAgree) {
+// Whether two names together mix scripts of letters that a moderately
+// restrictive text may not mix (UTS #39): any two scripts, but Latin with
+// one recommended or aspirational script other than Greek and Cyrillic.
+bool scripts_mix(const std::string& a, const std::string& b) {
+    std::vector<UScriptCode> scripts;
+    for (const std::string* name : {&a, &b})
+        for (size_t i = 0; i < name->size();) {
+            UErrorCode err = U_ZERO_ERROR;
+            const UScriptCode s = uscript_getScript(static_cast<UChar32>(next_utf8_char(*name, i)), &err);
+            if (s != USCRIPT_COMMON && s != USCRIPT_INHERITED &&
+                std::find(scripts.begin(), scripts.end(), s) == scripts.end())
+                scripts.push_back(s);
+        }
+    if (scripts.size() <= 1) return false;
+    if (scripts.size() > 2 || std::find(scripts.begin(), scripts.end(), USCRIPT_LATIN) == scripts.end()) return true;
+    const UScriptCode other = scripts[0] == USCRIPT_LATIN ? scripts[1] : scripts[0];
+    if (other == USCRIPT_GREEK || other == USCRIPT_CYRILLIC) return true;
+    const UScriptUsage usage = uscript_getUsage(other);
+    return usage != USCRIPT_USAGE_RECOMMENDED && usage != USCRIPT_USAGE_ASPIRATIONAL;
+}
+
+// Two names are refused when their skeletons agree, or when they mix
+// scripts a student may take for one another; else both are counted.
+TEST(EquationUnknowns, RefusedExactlyWhenSkeletonsAgreeOrScriptsMix) {
     const std::vector<std::string> names = generated_names();
     std::vector<std::string> keys;
     std::vector<bool> drawn;  // every character of the name draws something
@@ -212,7 +243,10 @@ TEST(EquationUnknowns, RefusedExactlyWhenTheSkeletonsAgree) {
             const std::string& b = names[j];
             const std::string got = read_or_refuse("Solve " + a + " + " + b + " = 10 now");
             const bool alike = keys[i] == keys[j];
-            bool right = alike ? got.starts_with("t=10 refused k: ") : got == "k=2 t=10";
+            const bool mixed = !alike && scripts_mix(a, b);
+            bool right = alike   ? got.starts_with("t=10 refused k: ")
+                         : mixed ? got.starts_with("t=10 refused k: ") && got.find("written in two scripts") != std::string::npos
+                                 : got == "k=2 t=10";
             // Two names written differently, each drawn whole, are named.
             if (right && alike && a != b && drawn[i] && drawn[j])
                 right = got.find(quoted_for_message(a) + " and " + quoted_for_message(b) + " look alike") !=
