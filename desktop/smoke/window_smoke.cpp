@@ -532,6 +532,18 @@ void check_answer_margin(MainWindow& window, const std::string& shot) {
     if (left >= 0) fail(fmt::format("{}: the answer card has ink in its right margin at x {}", shot, left));
 }
 
+// Brings the window to its smallest size, 760 x 520, and waits for a frame
+// drawn at it; says so, naming the check, when it cannot.
+bool at_smallest_size(MainWindow& window, const char* check) {
+    if (window.last_frame().width == 760 && window.last_frame().height == 520) return true;
+    if (xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") &&
+        run_loop_until_idle(
+            window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0))
+        return true;
+    fail(fmt::format("{}: the window is not 760 x 520", check));
+    return false;
+}
+
 // Every capability's worked example at the window's smallest size, 760 x
 // 520, computed in the window as a student computes it: every text of its
 // answer card and its figures' cards as the page recorded it in the frame
@@ -543,13 +555,7 @@ constexpr const char* kCutAnswerPages[] = {"elgamal_encrypt", "crt", "stars_and_
 void check_answer_cards_at_smallest_size(MainWindow& window, const std::filesystem::path& dir) {
     App& app = window.app();
     const Ticker ticker;
-    if ((window.last_frame().width != 760 || window.last_frame().height != 520) &&
-        (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
-         !run_loop_until_idle(
-             window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0))) {
-        fail("answer cards: the window is not 760 x 520");
-        return;
-    }
+    if (!at_smallest_size(window, "answer cards")) return;
     app.side_panel_width = side_panel_default_width;
     const ModelData* data = model_data("discrete_math");
     if (data == nullptr) {
@@ -698,13 +704,7 @@ std::string zero_apart_from_eight(const std::string& svg) {
 void check_reading_order(MainWindow& window, const std::filesystem::path& dir) {
     App& app = window.app();
     const Ticker ticker;
-    if ((window.last_frame().width != 760 || window.last_frame().height != 520) &&
-        (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
-         !run_loop_until_idle(
-             window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0))) {
-        fail("reading order: the window is not 760 x 520");
-        return;
-    }
+    if (!at_smallest_size(window, "reading order")) return;
     app.side_panel_width = side_panel_default_width;
     const std::string haifa = "\u05D7\u05D9\u05E4\u05D4", tel_aviv = "\u05EA\u05DC_\u05D0\u05D1\u05D9\u05D1",
                       akko = "\u05E2\u05DB\u05D5";
