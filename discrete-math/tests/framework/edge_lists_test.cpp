@@ -141,9 +141,11 @@ TEST(EdgeLists, WrappedWritingsReadAsBare) {
 // without them reads as its four edges; with them the form refuses it as
 // words after the list, naming them as typed, and the reader withholds. ("et al." after a list of
 // words is left out: there it writes an edge and the list's final stop.)
-TEST(EdgeLists, WordsWithStopsAfterEveryListAreRefused) {
-    const std::vector<std::vector<std::string>> names = {
-        {"A", "B", "C", "D"}, {"1", "2", "3", "4"}, {"Alice", "Bob", "Carol", "Dave"}};
+// One test per kind of name, so that the three run side by side.
+class WordsWithStopsAfterEveryList : public ::testing::TestWithParam<std::array<const char*, 4>> {};
+
+TEST_P(WordsWithStopsAfterEveryList, AreRefused) {
+    const std::vector<std::vector<std::string>> names = {{GetParam().begin(), GetParam().end()}};
     const char* const marks[] = {" ", "-", " - "};
     const char* const separators[] = {", ", ",", "; ", ";", "\n", ",\n"};
     const std::pair<const char*, const char*> wraps[] = {{"", ""}, {"[", "]"}, {"(", ")"}};
@@ -172,8 +174,13 @@ TEST(EdgeLists, WordsWithStopsAfterEveryListAreRefused) {
                         EXPECT_FALSE(reader_edges(asked).has_value()) << text << " -> " << ze::json::write(asked);
                     }
                 }
-    EXPECT_EQ(lists, 3u * 3 * 6 * 3 * 8);
+    EXPECT_EQ(lists, 3u * 6 * 3 * 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(EdgeLists, WordsWithStopsAfterEveryList,
+                         ::testing::Values(std::array<const char*, 4>{"A", "B", "C", "D"},
+                                           std::array<const char*, 4>{"1", "2", "3", "4"},
+                                           std::array<const char*, 4>{"Alice", "Bob", "Carol", "Dave"}));
 
 // ---------------------------------------------------------------------------
 // Strict rules
