@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "core/group_digits.h"
 
@@ -29,6 +30,9 @@ std::optional<char32_t> next_char(std::string_view text, size_t& i) {
 
 bool box_keeps_as_is(char32_t c) {
     if (c < 0x20 || c == 0x7F) return false;          // controls: dropped from a one-line box
+    // A line end a one-line box cannot break at: shown as its code, as LF
+    // is, where the toolkit would draw nothing and run the lines together.
+    if (ze::is_line_break(c)) return false;
     if (c >= 0xE000 && c <= 0xF8FF) return false;     // private use: dropped when typed
     if (unholdable(c) || c > 0xFFFF) return false;    // beyond 16 bits
     return !is_stand_in(c);

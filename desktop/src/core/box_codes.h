@@ -3,7 +3,9 @@
 // The window's toolkit (Debian's Dear ImGui 1.86) keeps a box's text as
 // 16-bit characters: a character beyond U+FFFF would become U+FFFD. It also
 // drops a typed character of the private-use area U+E000..U+F8FF, and a
-// pasted control character (a line break, a tab). So a box holds each such
+// pasted control character (a line break, a tab); a line end beyond ASCII
+// (U+0085, U+2028, U+2029) it keeps, but draws as nothing, so that the
+// lines of a question run together in a one-line box. So a box holds each such
 // character as a stand-in: a code point of the CJK Extension A block
 // U+3400..U+4DBF, which the toolkit keeps as it is, given out on first use
 // and kept for the life of the window. A character of that block typed for

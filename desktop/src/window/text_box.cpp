@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "core/box_codes.h"
 #include "window/fonts.h"
@@ -217,10 +218,16 @@ std::string label_text(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         const char32_t c = ze::next_utf8_char(text, i);
-        if (c > 0xFFFF)
+        if (ze::is_line_break(c)) {
+            // Every line end breaks the line there, as LF does (CR LF is
+            // one): "g = 5\u2028find …" draws two lines, not one run.
+            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
+            out += '\n';
+        } else if (c > 0xFFFF) {
             out += char_escape(c);
-        else
+        } else {
             out.append(text.substr(start, i - start));
+        }
     }
     return out;
 }

@@ -59,7 +59,10 @@ size_t box_stand_in_count_now();
 
 // The text as a label draws it: a character beyond U+FFFF, which the
 // toolkit would draw as "\xEF\xBF\xBD", is written as its escape
-// ("\U0001f642"), as the engine's messages write a character the font lacks.
+// ("\U0001f642"), as the engine's messages write a character the font lacks;
+// every line end (CR LF, CR, VT, FF, U+0085, U+2028, U+2029) is the line
+// break LF is, where the toolkit would draw nothing and run the lines
+// together.
 std::string label_text(std::string_view text);
 
 }  // namespace velmora

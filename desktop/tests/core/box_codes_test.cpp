@@ -63,14 +63,14 @@ TEST(BoxCodes, EveryCodePointOfEverySupplementaryPlaneRoundTrips) {
 }
 
 TEST(BoxCodes, EveryCharacterOfTheBasicPlaneRoundTrips) {
-    // Private use, the stand-ins' own block and the controls take stand-ins;
-    // the rest is kept as it is.
+    // Private use, the stand-ins' own block, the controls and the line ends
+    // U+0085, U+2028 and U+2029 take stand-ins; the rest is kept as it is.
     std::vector<char32_t> as_is, stood;
     for (char32_t c = 1; c <= 0xFFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         (box_keeps_as_is(c) ? as_is : stood).push_back(c);
     }
-    EXPECT_EQ(stood.size(), 0x1F + 1 + (0xF8FF - 0xE000 + 1) + box_stand_in_count);
+    EXPECT_EQ(stood.size(), 0x1F + 1 + 3 + (0xF8FF - 0xE000 + 1) + box_stand_in_count);
     BoxCodes codes;
     expect_round_trip(codes, as_is);
     for (const char32_t c : as_is) ASSERT_EQ(codes.hold(c), c);

@@ -522,4 +522,32 @@ TEST_F(TextBoxChars, ThousandsOfCharactersBeyondTheFacesAreDrawnAsTheirCodesWith
 }
 
 }  // namespace
+// A line end of any kind in a question is the line break it is: under
+// "Your question" the clauses stand on two lines (U+2028 drew nothing, and
+// "g = 5" ran into "find"), and the one-line question box draws it as its
+// code, as it draws LF.
+TEST_F(TextBoxChars, ALineEndInAQuestionBreaksTheLineItStandsIn) {
+    for (const std::string end : {"\n", "\r", "\r\n", "\u000b", "\u000c", "\u0085", "\u2028", "\u2029"})
+        EXPECT_EQ(label_text("g = 5" + end + "find d"), "g = 5\nfind d") << test::utf8_of(chars_of(end));
+    EXPECT_EQ(label_text("5\r\n\r\nfind"), "5\n\nfind");
+    for (const std::string end : {"\u0085", "\u2028", "\u2029"}) {
+        const std::string question = "Find the Diffie-Hellman shared secret for p = 23 and g = 5" + end +
+                                     "find the RSA private key d for p = 61, q = 53 and e = 17.";
+        focus(Box::Question);
+        clipboard(question);
+        ctrl('V');
+        ASSERT_EQ(app->question_text, question);
+        std::map<std::pair<float, float>, char> digits;
+        EXPECT_EQ(read_codes_drawn(question, false, digits), 1u) << "the question box draws the line end's code";
+        submit_question(*app);
+        while (ran < threads.started()) threads.run(ran++);
+        const std::string shown = frames(4);
+        EXPECT_NE(shown.find("Your question: Find the Diffie-Hellman shared secret for p = 23 and g = 5\n"
+                             "find the RSA private key d for p = 61, q = 53 and e = 17."),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find(end), std::string::npos) << shown;
+    }
+}
+
 }  // namespace velmora

@@ -108,7 +108,7 @@ TEST(EveryToken, Questions) {
         // Characters that draw nothing are dropped inside words too; what
         // the character rule refuses is refused wherever it stands.
         {"How many partitions of 10 into at le\u200Bast 3 parts are there?", "partitions_distinct", R"({"n":10})",
-         "NEEDS_INPUT", "could not tell what 'least' means"},
+         "NEEDS_INPUT", "could not tell what 'le\\u200bast' means"},
         {"How many parti\u200Btions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
         {"How many partitions of 10 are there?\u0007", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "\\u0007, a control character"},

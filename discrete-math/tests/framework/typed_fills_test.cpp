@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/quoted_pieces.h"
 #include "framework/reading_rows.h"
 #include "framework/slot_questions.h"
 #include "framework/watchdog.h"
@@ -288,6 +289,9 @@ using dm::answered_documented;
 
 void check_built(const Built& b, std::vector<std::string>& faults) {
     const Value out = ze::ask(dm::get_model(), b.question);
+    // Every outcome's message quotes only what was typed.
+    if (std::string f = dm::quote_fault(b.question, dm::member_text(out, "message")); !f.empty())
+        faults.push_back("message: " + f + ": " + dm::watch_detail::shown(b.question) + " -> " + ze::json::write(out));
     if (dm::member_text(out, "outcome") == "SOLVED") return;
     const Value* inputs = out.find("inputs");
     if (inputs == nullptr || !inputs->is_object()) return;
@@ -449,6 +453,82 @@ TEST(TypedFills, StatementsAndNotes) {
             built.push_back({text, {}, 9917});
     }
     expect_no_fault(built, "statements and notes");
+}
+
+// ---------------------------------------------------------------------------
+// Messages quote only what was typed
+
+// clang-format off
+const Row kMessageRows[] = {
+    // Before: '5\u007f\u007f\u007f6', three DELs where two were typed.
+    {"Compute the Carmichael function of 5\u007f\u007f6.", kWithheld, "carmichael_lambda", "{}", "n: '5\\u007f\\u007f6' is not a number"},
+    // Before: '10\u001f\u001f\u001f1', the soft hyphen left out and a U+001F put in.
+    {"How many integers from 1 to 10\u001f\u00ad\u001f1 are divisible by 2 or 3?", kWithheld, "inclusion_exclusion", "", "n: '10\\u001f\\u00ad\\u001f1' is not a number"},
+    // Before: got 'x\u001c\u007f\u007f1 + x2 + x3', one DEL typed, raw controls in the message.
+    {"How many non-negative integer solutions does x\u001c\u007f1 + x2 + x3 = 10 have?", kWithheld, "stars_and_bars", "", "got 'x\\u001c\\u007f1 + x2 + x3'"},
+    // Before: '10\u000a00', the zero-width space typed left out.
+    {"How many integers from 1 to 10\n\u200b00 are divisible by 4, 5 or 7?", kWithheld, "inclusion_exclusion", "", "'10\\u000a\\u200b00' is not a number"},
+    // Before: '13\u007fth'.
+    {"Compute the 13\u007f\u200dth Bernoulli number.", kWithheld, "bernoulli", "", "'13\\u007f\\u200dth' is not a number"},
+    // Before: got 'x ≡ \u0001\r2 (mod 3), …', raw, without the U+2066 typed.
+    {"Solve x \u2261 \u2066\u0001\r2 (mod 3), x \u2261 3 (mod 5), x \u2261 2 (mod 7).", kWithheld, "crt", "", "got 'x \u2261 \\u2066\\u0001\\u000d2 (mod 3)"},
+    // Before: 'find the Legendre symbol (5/13) - how many divisors does 100…', a dash never typed.
+    {"Find the greatest common divisor of 253 and 105 also find the Legendre symbol (5/13) \u2013 how many divisors does 1000000000000 have also what is the largest prime less than 97\u0085how many integers from 1 to 1000 are divisible by 3, 5 or 7?", kWithheld, "", "", "'find the Legendre symbol (5/13) \u2013 how many divisors does 100\u2026'"},
+    // Before: '84, 3', a comma never typed where "and" was.
+    {"What is the gcd of 84 and 3\u20286?", kWithheld, "gcd_lcm", "{}", "numbers: cannot read the entry '84 and 3': the list mixes separators"},
+    // Before: '\ufffd, 5, 8', a comma put in for "or".
+    {"How many integers from 1 to 1000 are divisible by 3\u000c\ufffd, 5 or 8?", kWithheld, "inclusion_exclusion", "", "divisors: cannot read the entry '\ufffd, 5 or 8'"},
+    // Before: '4, 7, \u0001'.
+    {"Find the LCM of 4, 7 and \u0001\u202910.", kWithheld, "gcd_lcm", "", "numbers: cannot read the entry '4, 7 and \\u0001'"},
+    // Before: '\u202e5' is not a number, an override typed before "istinct", not before 5.
+    {"How many d\u20dd\u202eistinct bracelets of 5 beads in 4 colours are there?", kWithheld, "bracelets", "", "'5' is not read: it stands after \\u202e, a direction control"},
+    // Before: the edges '\u202e1-\u202e2, \u202e2-\u202e4, \u202e4-\u202e5'.
+    {"Is the gra\u0090\u202e\u1ab0ph with edges 1-2, 2-4, 4-5 connected?", kWithheld, "", "", "could not read the edges '1-2, 2-4, 4-5' in this wording"},
+    // Before: 'lambda', a word never typed.
+    {"Is the graph with edges 1-2, 2-3, 3-4, 4-5, 5-2 bipartite\u2028find \u03bb(100).", kWithheld, "", "", "the question asks about '\u03bb', which"},
+    // Before: '12 \ufffd', a blank put in for U+205F U+2000.
+    {"Encrypt m = 100 with ElGamal for p = 467, g = 2, x = 12\u205f\u2000\ufffd7, k = 213.", kWithheld, "elgamal_encrypt", "", "'12\u205f\u2000\ufffd' is not a value of x"},
+    // Before: 'p = 1, q = 0, r = \u0090\u001f\u001f0', the soft hyphen left out and a U+001F put in.
+    {"What is the value of p | q -> r for p = 1, q = 0, r = \u00ad\u0090\u001f0?", kWithheld, "logic_evaluate", "", "assignment: 'p = 1, q = 0, r = \u00ad\u0090\u001f0' holds"},
+    // Before: '1\u202f\u2002234', U+2000 composed as U+2002.
+    {"Convert 1\u202f\u2000234 from base 10 to base 7.", kWithheld, "base_convert", "", "digits: '1\u202f\u2000234' holds a blank"},
+};
+// clang-format on
+
+TEST(TypedFills, MessageRows) {
+    for (const Row& r : kMessageRows) {
+        dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
+        const Value out = ze::ask(dm::get_model(), r.question);
+        EXPECT_EQ(dm::quote_fault(r.question, dm::member_text(out, "message")), "")
+            << dm::watch_detail::shown(r.question) << " -> " << ze::json::write(out);
+    }
+}
+
+// The oracle itself: a quote of the student's text is judged, the
+// system's examples and advice are not.
+TEST(TypedFills, QuoteOracle) {
+    struct Case {
+        const char* question;
+        const char* message;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"Compute the Carmichael function of 5\u007f\u007f6.", "n: '5\\u007f\\u007f\\u007f6' is not a number", true},
+        {"Compute the Carmichael function of 5\u007f\u007f6.", "n: '5\\u007f\\u007f6' is not a number", false},
+        {"What is the gcd of 84 and 3\u20286?", "numbers: cannot read the entry '84, 3': the list mixes separators; write the entries with one separator, e.g. '2520, 3150'", true},
+        {"What is the gcd of 84 and 3\u20286?", "numbers: cannot read the entry '84 and 3': the list mixes separators; write the entries with one separator, e.g. '2520, 3150'", false},
+        {"Is 1 011 in base 2?", "'1 011' holds a blank between its digits; write them together, as in '1011'", false},
+        {"Find the LCM of 4, 6 and 10\u000chow many", "the question asks about 'lcm', which this capability does not mention", false},
+        {"Find the LCM of 4, 6 and 10", "the question asks about 'gcd', which this capability does not mention", true},
+        {"a very long question whose sentence runs on and on past the cut of sixty characters", "the sentence 'a very long question whose sentence runs on and on past the c\u2026' may change", false},
+        {"Is 12 prime?", "the question does not say 'bell', which tells this capability from Catalan numbers", false},
+        {"It's 12.", "'It\\'s 12' is no part of the question", false},
+        {"what is the 8-bit two's complement of -5?", "the sentence 'what is the 8-bit two's complement of -5?' may change the question", false},
+        {"Compute the Dif\u0903\u2000fie-Hellman key", "the asked 'dif\u0903' is not a word of this capability", false},
+        {"How many c\ufffdut edges", "'how many' asks for a count", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dm::quote_fault(c.question, c.message).empty(), !c.fault) << c.question << " / " << c.message;
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST(TypedQuotes, MessagesQuoteWhatWasTyped) {
         {"What is the gcd of 84 and 36\u00d7?", "'36\u00d7' is not a number"},
         // Before: '5-).'
         {"Compute C(52, 5\u2013).", "'5\u2013).' is not a number of this question"},
-        // Before: "97'".
-        {"Is 97\u2019 prime?", "cannot read \"97\u2019\""},
+        // Before: "97'". The field reads the slot as typed, and quotes it so.
+        {"Is 97\u2019 prime?", "cannot read '97\u2019'"},
         // Before: the name "'D'" does not start with "'" (apostrophe). The
         // field reads the slot as typed, and its message quotes it so.
         {"Find the chromatic number of the graph with edges A-B, B\u2013C, C-A, \u2018D\u2019-A.",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,16 @@ TEST(UnknownNames, LookAlikeUnknownsAreRefused) {
         {"How many non-negative integer solutions does x1 + x\u200d1 + x2 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "the unknowns 'x1' and 'x\\u200d1' differ only in"},
         {"How many positive integer solutions does x + y + y\u180e + w = 12 have?", "stars_and_bars",
-         R"({"lower":1,"total":12})", "NEEDS_INPUT", "form", "got 'x + y + y + w'"},
+         R"({"lower":1,"total":12})", "NEEDS_INPUT", "form", "got 'x + y + y\\u180e + w'"},
         {"How many positive integer solutions does x + y + z\u180ez + w = 12 have?", "stars_and_bars",
          R"({"lower":1,"total":12,"variables":4})", "SOLVED", "form", ""},
         // At a name's start or end it is a blank: the name is written
-        // twice, as "x1 + x1 + x2" is, or the unknowns are counted.
+        // twice, as "x1 + x1 + x2" is, or the unknowns are counted. The
+        // message quotes the slot as typed, the mark as its escape.
         {"How many non-negative integer solutions does x1 + x1\u200b + x2 = 10 have?", "stars_and_bars",
-         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1 + x2'"},
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1\\u200b + x2'"},
         {"How many non-negative integer solutions does x1 + \u2060x1 + x2 = 10 have?", "stars_and_bars",
-         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + x1 + x2'"},
+         R"({"lower":0,"total":10})", "NEEDS_INPUT", "form", "got 'x1 + \\u2060x1 + x2'"},
         {"How many non-negative integer solutions does x1\ufeff + \u00adx2 + x3 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10,"variables":3})", "SOLVED", "form", ""},
         {"How many non-negative integer solutions does x1 + x1 + x2 = 10 have?", "stars_and_bars",
@@ -150,8 +152,13 @@ TEST(UnknownNames, EveryCharacterThatDrawsNothing) {
                 return;
             }
             check("x1 + x" + mark + "1 + x2", true, "variables: the unknowns 'x1' and 'x\\");
-            check("x1 + x1" + mark + " + x2", true, "got 'x1 + x1 + x2'");
-            check("x1 + " + mark + "x1 + x2", true, "got 'x1 + x1 + x2'");
+            // Quoted as typed, the mark as its escape.
+            size_t first = 0;
+            const char32_t c = ze::next_utf8_char(mark, first);
+            char escape[16];
+            std::snprintf(escape, sizeof escape, c > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c));
+            check("x1 + x1" + mark + " + x2", true, "got 'x1 + x1" + std::string(escape) + " + x2'");
+            check("x1 + " + mark + "x1 + x2", true, "got 'x1 + " + std::string(escape) + "x1 + x2'");
             check("x1" + mark + " + " + mark + "x2 + x3", false, "");
         });
     for (size_t k = 0; k < faults.size() && k < 20; ++k) ADD_FAILURE() << faults[k];

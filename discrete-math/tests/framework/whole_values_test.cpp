@@ -48,15 +48,16 @@ TEST(WholeValues, NoFieldHoldsAPartOrAnotherFieldsValue) {
         {"Let a = 7. Let a = 4. Find the LCM of a, 6 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT",
          "the letter 'a' is given two values"},
         {"Let a = 7. Let a = 4. Find the LCM of a, 6 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "!the sentence"},
-        // Numbers joined by operators or power words.
+        // Numbers joined by operators or power words, quoted as typed
+        // ("10\u00b9" whole, where the quote dropped its power before).
         {"How many derangements of 2^8 - 1 objects are there?", "derangements", "{}", "NEEDS_INPUT",
          "'2^8 - 1' is not read: write the number it stands for"},
         {"Is 9.1 \u00d7 10\u00b9 composite?", "is_prime", "{}", "NEEDS_INPUT",
-         "'9.1 \u00d7 10' is not read: write the number it stands for"},
+         "'9.1 \u00d7 10\u00b9' is not read: write the number it stands for"},
         {"Find the RSA private key d for p = 6.1 \u00d7 10\u00b9, q = 53 and e = 7.", "rsa_keygen", R"({"q":53,"e":7})",
-         "NEEDS_INPUT", "'6.1 \u00d7 10' is not read"},
+         "NEEDS_INPUT", "'6.1 \u00d7 10\u00b9' is not read"},
         {"In how many ways can we arrange 4 books out of 1 \u00d7 10\u00b9?", "permutations", R"({"k":4})", "NEEDS_INPUT",
-         "'1 \u00d7 10' is not read"},
+         "'1 \u00d7 10\u00b9' is not read"},
         {"What is Euler's totient of 28 squared?", "euler_phi", "{}", "NEEDS_INPUT",
          "'28 squared' is not read: write the number it stands for"},
         {"What is the M\u00f6bius function of 28 squared?", "mobius", "{}", "NEEDS_INPUT", "'28 squared' is not read"},

@@ -102,9 +102,10 @@ std::optional<int64_t> power_value(const QuestionToken& base, const QuestionToke
     return *b < 0 ? -value : value;
 }
 
-// The text of tokens from..to (inclusive) as written.
+// The text of tokens from..to (inclusive) as typed, for a message: what
+// draws nothing is written as its escape ("le\u200bast").
 std::string written(std::span<const QuestionToken> t, size_t from, size_t to) {
-    return cut_for_message(tokens_text(t, from, to));
+    return to < from ? std::string() : shown_in_message(tokens_as_typed(t, {from, to - from + 1}));
 }
 
 // Whether the number is written with an ordinal suffix ("10th", "3rd").

@@ -142,8 +142,10 @@ SlotValue field_text(const FormInput& input, const std::string& text) {
     return InputValue::text(text);
 }
 
+// The slot's text as typed, every character once: a message quotes it, and
+// the field reads what the student wrote there.
 std::string span_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
-    return tokens_text(tokens, range.first, range.first + range.second - 1);
+    return tokens_as_typed(tokens, range);
 }
 
 // A list entry as a JSON number that keeps what was written: "84" -> 84,
@@ -441,7 +443,7 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
         return InputValue::integer(static_cast<int64_t>(names.size()));
     }
     return input.name + ": the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got '" +
-           cut_for_message(span_text(tokens, range)) + "'";
+           shown_in_message(span_text(tokens, range)) + "'";
 }
 
 SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
@@ -468,10 +470,17 @@ SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span
     // the writings that could mean something else (digit_text_doubt),
     // judged on the text as the field keeps it.
     if (kind.digits) {
-        SlotValue digits = field_text(input, tokens_as_typed(tokens, range));
+        const std::string typed = tokens_as_typed(tokens, range);
+        SlotValue digits = field_text(input, typed);
         if (!std::holds_alternative<InputValue>(digits)) return digits;
         const std::string& text = std::get<InputValue>(digits).as_text();
-        if (const std::optional<std::string> doubt = digit_text_doubt(text)) return input.name + ": " + *doubt;
+        if (std::optional<std::string> doubt = digit_text_doubt(text)) {
+            // The field keeps the text composed ("\u2000" as "\u2002"); the
+            // doubt quotes it as typed.
+            const std::string kept = "'" + shown_in_message(text) + "'";
+            if (doubt->starts_with(kept)) doubt->replace(0, kept.size(), "'" + shown_in_message(typed) + "'");
+            return input.name + ": " + *doubt;
+        }
         return kind.lower_case ? InputValue::text(lower_text(text)) : std::move(digits);
     }
     SlotValue value = read_text_span(input, tokens, range);
@@ -526,7 +535,7 @@ SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::sp
         return InputValue::json_container(std::move(out));
     }
     return input.name + ": write each congruence as 'x \u2261 r (mod m)', one unknown alone on the left; got '" +
-           cut_for_message(span_text(tokens, range)) + "'";
+           shown_in_message(span_text(tokens, range)) + "'";
 }
 
 SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const QuestionToken& t) {

@@ -388,10 +388,12 @@ std::string slot_written_text(std::span<const QuestionToken> tokens, std::pair<s
     return out;
 }
 
-std::optional<std::string> slot_writing_refusal(const std::string& input, const SlotKind& kind,
-                                                const QuestionToken& form_token, const InputValue& value,
-                                                const SlotKept& kept, std::span<const QuestionToken> tokens,
-                                                std::pair<size_t, size_t> range) {
+namespace {
+
+std::optional<std::string> refusal_of_written(const std::string& input, const SlotKind& kind,
+                                              const QuestionToken& form_token, const InputValue& value,
+                                              const SlotKept& kept, std::span<const QuestionToken> tokens,
+                                              std::pair<size_t, size_t> range) {
     // A list of numbers is read whole by the field's grammar, which reads
     // or refuses every character of it: nothing is left to compare.
     if (kind.type == SlotType::ListSpanSlot) return std::nullopt;
@@ -537,6 +539,23 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> slot_writing_refusal(const std::string& input, const SlotKind& kind,
+                                                const QuestionToken& form_token, const InputValue& value,
+                                                const SlotKept& kept, std::span<const QuestionToken> tokens,
+                                                std::pair<size_t, size_t> range) {
+    std::optional<std::string> r = refusal_of_written(input, kind, form_token, value, kept, tokens, range);
+    // The refusal names the slot as typed, every character once: "r =
+    // \u0090\u001f0", never the tokens' text, which repeats the refused
+    // character a number glued after it is named with.
+    if (!r) return r;
+    const std::string read = input + ": '" + cut_for_message(slot_written_text(tokens, range)) + "'";
+    if (r->starts_with(read))
+        r->replace(0, read.size(), input + ": '" + cut_for_message(tokens_as_typed(tokens, range)) + "'");
+    return r;
 }
 
 }  // namespace ze

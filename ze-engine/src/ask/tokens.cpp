@@ -571,7 +571,15 @@ void read_bracketed_numbers(std::vector<QuestionToken>& t) {
 
 bool is_unread_number(const QuestionToken& token) { return token.kind == TokenKind::Word && token.unread; }
 
-std::string not_a_number_doubt(const QuestionToken& token) { return number_doubt(token.text); }
+std::string not_a_number_doubt(const QuestionToken& token) {
+    // A number after a right-to-left override is read with the override
+    // before it, which the student typed elsewhere: the note quotes the
+    // number as typed and names the override.
+    static constexpr std::string_view kOverride = "\u202E";
+    if (token.retyped && token.text.starts_with(kOverride) && !token.typed.starts_with(kOverride))
+        return "'" + shown_in_message(token.typed) + "' is not read: it stands after " + refused_char_text(0x202E);
+    return number_doubt(token.text);
+}
 
 std::string comma_groups_doubt(const QuestionToken& token) { return comma_groups_doubt(std::string_view(token.text)); }
 

@@ -7,6 +7,7 @@
 #include "ask/tokens.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
+#include "solver/coerce.h"
 
 namespace ze {
 namespace {
@@ -27,16 +28,11 @@ ReadText read_text(const NormalisedText& n) {
 }
 
 // The typed characters that the read characters from..to (exclusive) come
-// from, each once ("≤" is read as two characters).
+// from, each once ("≤" is read as two characters), with every character
+// typed between them that the reading left out: "10\u200b00" is quoted so,
+// never as "1000" nor with a character twice.
 std::u32string typed_span(const NormalisedText& n, size_t from, size_t to) {
-    std::u32string out;
-    size_t last = std::string::npos;
-    for (size_t i = from; i < to; ++i) {
-        if (n.typed_at[i] == last) continue;
-        last = n.typed_at[i];
-        out += n.typed[last];
-    }
-    return out;
+    return n.typed.substr(n.typed_at[from], n.typed_at[to - 1] + 1 - n.typed_at[from]);
 }
 
 // The piece as typed, and the read character it starts at. Where the read
@@ -105,6 +101,13 @@ std::string escaped(char32_t c) {
     return out;
 }
 
+// Whether a message writes the character as its escape ("\u200b").
+bool shown_escaped(char32_t c) {
+    std::string one;
+    append_utf8(one, static_cast<uint32_t>(c));
+    return visible_controls(one) != one;
+}
+
 bool opens_quote_after(char c) { return c == ' ' || c == '(' || c == ':' || c == ',' || c == ';'; }
 bool closes_quote_before(char c) {
     return c == ' ' || c == ')' || c == ':' || c == ',' || c == ';' || c == '.';
@@ -138,7 +141,12 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
             out += message[i++];
             continue;
         }
-        const std::string_view piece = message.substr(i + 1, close - i - 1);
+        // A long piece is cut, and its end marked with "…": its beginning
+        // is what the question types.
+        static constexpr std::string_view kCut = "\u2026";
+        const std::string_view whole_piece = message.substr(i + 1, close - i - 1);
+        const bool cut = whole_piece.size() > kCut.size() && whole_piece.ends_with(kCut);
+        const std::string_view piece = cut ? whole_piece.substr(0, whole_piece.size() - kCut.size()) : whole_piece;
         const auto [read_piece_text, escapes] = unescaped(piece);
         std::optional<std::pair<std::u32string, size_t>> found;
         // Advice names the value meant, never the text typed: "write it as
@@ -155,11 +163,14 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
         after = found->second;
         std::string typed_text;
         for (const char32_t c : typed) {
-            if (escapes.find(c) != std::u32string::npos) typed_text += escaped(c);
+            // What the message escaped, and what draws nothing, as a message
+            // writes it.
+            if (escapes.find(c) != std::u32string::npos || shown_escaped(c)) typed_text += escaped(c);
             else append_utf8(typed_text, static_cast<uint32_t>(c));
         }
         out += q;
         out += typed_text;
+        if (cut) out += kCut;
         out += q;
         i = close + 1;
         // A single character's name after it: "'\'' (apostrophe)" names the

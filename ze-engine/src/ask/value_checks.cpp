@@ -456,6 +456,18 @@ void check_target(ValueReaderState& s) {
     if (!unsaid.empty()) s.doubt(fmt::format("the result is the '{}' one, which the question does not say", unsaid[0]));
 }
 
+namespace {
+
+// The word a note names: its normal form, unless that is no part of the
+// word as typed (in lower case), which is named then: "λ", not "lambda";
+// "way" of "ways" and "dont" of "don't" are.
+std::string named_word(std::string_view typed, const std::string& w) {
+    if (typed.find(w) != std::string_view::npos || without_apostrophes(typed).find(w) != std::string::npos) return w;
+    return std::string(typed);
+}
+
+}  // namespace
+
 void check_other_capabilities(ValueReaderState& s) {
     const size_t self = capability_position(s.index, s.procedure.key);
     const std::shared_ptr<const WordSet> own = own_text_words(s);
@@ -470,7 +482,7 @@ void check_other_capabilities(ValueReaderState& s) {
         if (!acronyms) break;
         if (t.kind != TokenKind::Word || is_unread_number(t) || !in_capitals(t.text, true)) continue;
         const std::string w = normalize_word(t.lower);
-        if (s.index.idf.contains(w) && unknown_here(w)) return found(w);
+        if (s.index.idf.contains(w) && unknown_here(w)) return found(named_word(t.lower, w));
     }
     const auto [start, end] = question_span(s.tokens);
     for (size_t i = start; i < end && i < s.tokens.size(); ++i) {
@@ -486,7 +498,7 @@ void check_other_capabilities(ValueReaderState& s) {
             const std::string w = normalize_word(without_apostrophes(piece));
             if (is_stop_word(w) || reader_char_count(w) < 2) continue;
             if (unknown_here(w) && (capitals || in_table(arithmetic_words, w) || is_rare_word(s.index, w)))
-                return found(w);
+                return found(named_word(piece, w));
         }
     }
 }
@@ -621,7 +633,7 @@ void check_asked_phrase(ValueReaderState& s) {
         const std::string w = normalize_word(head);
         if (is_stop_word(w) || is_generic_noun(w) || variables.contains(w)) continue;
         if (reader_char_count(w) < 3) {
-            s.doubt(fmt::format("the asked quantity is written as the symbol '{}'", w));
+            s.doubt(fmt::format("the asked quantity is written as the symbol '{}'", named_word(head, w)));
             break;
         }
         if (in_vocabulary(w)) continue;
@@ -629,7 +641,7 @@ void check_asked_phrase(ValueReaderState& s) {
             const std::vector<std::string> pieces = hyphen_pieces(w);
             if (std::all_of(pieces.begin(), pieces.end(), known_piece)) continue;
         }
-        s.doubt(fmt::format("the asked '{}' is not a word of this capability", w));
+        s.doubt(fmt::format("the asked '{}' is not a word of this capability", named_word(head, w)));
         break;
     }
 

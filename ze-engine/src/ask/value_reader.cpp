@@ -189,9 +189,10 @@ void read_named_values(ValueReaderState& s) {
                 if ((percent && x->type == "integer") || (unit && !percent) || marked) {
                     // A unit or mark beside a whole number fills nothing
                     // (rule E): "c = 2790 %", "c = 2790 \u2030".
-                    s.doubt(fmt::format("'{} {}' is not a value of {}: a unit or mark stands beside the number",
-                                        t[v].text, percent ? std::string("%") : marked ? t[v + 1].text : unit->text,
-                                        input_name(*x)));
+                    // Quoted as typed: "'2\u0085\ufffd'", never with a blank put in.
+                    const size_t beside = percent || marked ? 1 : unit->token_count;
+                    s.doubt(fmt::format("'{}' is not a value of {}: a unit or mark stands beside the number",
+                                        shown_in_message(tokens_as_typed(t, {v, 1 + beside})), input_name(*x)));
                     // No other step reads the number either.
                     s.used[i] = s.used[i + 1] = s.used[v] = true;
                     ++s.reading.unread;
@@ -781,8 +782,9 @@ std::optional<std::string> written_edges(std::span<const QuestionToken> t) {
         if (t[i].kind != TokenKind::Word || (t[i].lower != "edges" && t[i].lower != "edge")) continue;
         size_t at = i + 1;
         if (at < n && written_as(t[at], ":")) ++at;
-        std::string text;
-        size_t entries = 0;
+        // The tokens from the first entry to the end of the last.
+        const size_t first = at;
+        size_t last = at;
         while (at < n) {
             // One entry: the tokens glued to each other.
             size_t end = at + 1;
@@ -792,20 +794,13 @@ std::optional<std::string> written_edges(std::span<const QuestionToken> t) {
             std::string entry;
             for (size_t k = at; k < end; ++k) entry += t[k].text;
             if (entry.find('-') == std::string::npos && entry.find('>') == std::string::npos) break;
-            text += (entries++ == 0 ? "" : t[at].gap) + entry;
+            last = end;
             at = end;
-            if (at < n && written_as(t[at], ",")) {
-                text += ",";
-                ++at;
-            }
-            if (at < n && t[at].kind == TokenKind::Word && t[at].lower == "and") {
-                text += " and";
-                ++at;
-            }
+            if (at < n && written_as(t[at], ",")) ++at;
+            if (at < n && t[at].kind == TokenKind::Word && t[at].lower == "and") ++at;
         }
-        while (!text.empty() && (text.back() == ',' || text.ends_with(" and")))
-            text.resize(text.back() == ',' ? text.size() - 1 : text.size() - 4);
-        if (entries > 0) return cut_for_message(text);
+        // Named as typed, every character once.
+        if (last > first) return shown_in_message(tokens_as_typed(t, {first, last - first}));
     }
     return std::nullopt;
 }
@@ -1161,7 +1156,7 @@ void set_aside_outside_numbers(ValueReaderState& s) {
         if (!any) return;
         ++s.reading.unread;
         s.doubt(fmt::format("'{}' is no part of the question, and no number in it fills a field",
-                            cut_for_message(tokens_text(t, from, to - 1))));
+                            cut_for_message(tokens_as_typed(t, {from, to - from}))));
     };
     const auto matching = [&](size_t open, std::string_view o, std::string_view c) -> size_t {
         size_t depth = 0;
@@ -1229,7 +1224,7 @@ void drop_lead_in_values(ValueReaderState& s) {
     if (!dropped) return;
     ++s.reading.unread;
     s.doubt(fmt::format("'{}' is no part of the question, and no number in it fills a field",
-                        cut_for_message(tokens_text(s.tokens, 0, end - 1))));
+                        cut_for_message(tokens_as_typed(s.tokens, {0, end}))));
 }
 
 // Numbers written as one run with commas ("5, 7", "2, 3 and 5") are the
@@ -1364,7 +1359,7 @@ std::vector<std::pair<size_t, size_t>> leave_out_parts_of_expressions(ValueReade
     std::erase_if(spans, [&](const std::pair<size_t, size_t>& span) { return equation_side(t, span.first, span.second); });
     for (const auto& [from, to] : spans) {
         for (size_t k = from; k <= to; ++k) s.used[k] = true;
-        s.doubt(fmt::format(fmt::runtime(kUnreadExpression), cut_for_message(tokens_text(t, from, to))));
+        s.doubt(fmt::format(fmt::runtime(kUnreadExpression), cut_for_message(tokens_as_typed(t, {from, to - from + 1}))));
     }
     return spans;
 }

@@ -631,7 +631,7 @@ void set_aside_range_phrases(ValueReaderState& s) {
         s.used[i + 1] = s.used[i + 3] = true;
         ++s.reading.unread;
         s.doubt(fmt::format("the range '{}' is no part of a question of {}, and its numbers fill no field",
-                            cut_for_message(tokens_text(t, i, i + 3)), s.procedure.name));
+                            cut_for_message(tokens_as_typed(t, {i, 4})), s.procedure.name));
         i += 3;
     }
 }

@@ -1238,13 +1238,26 @@ std::string lone_sign(std::string_view text, std::string_view name) {
     return {};
 }
 
+namespace {
+
+// A list read with its joiner as a separator, and where that reading stands
+// in the text typed.
+struct JoinedList {
+    std::string text;              // the list with the separator put in
+    size_t separator = 0;          // where the separator stands in `text`
+    size_t separator_size = 0;     // its bytes
+    size_t head_from = 0;          // where `text` starts in the text typed
+    size_t typed_from = 0;         // the joiner as typed, with what stands around it
+    size_t typed_to = 0;
+};
+
 // The list with the joiner before its last entry written as its separator:
 // "12, 18 and 30" -> "12, 18, 30", "3, 5, or 7" -> "3, 5, 7", "84 and 36" ->
 // "84, 36", "2 520; 3 150 and 4 000" -> "2 520; 3 150; 4 000", as the
 // documented questions write their lists; none when the list holds no
 // such joiner ("and" or "or" between blanks, with no separator after it
 // and an entry on both sides).
-std::optional<std::string> with_joiner_as_separator(std::string_view text) {
+std::optional<JoinedList> joined_list(std::string_view text) {
     const auto lower_is = [](std::string_view w, std::string_view word) {
         if (w.size() != word.size()) return false;
         for (size_t k = 0; k < w.size(); ++k)
@@ -1310,16 +1323,75 @@ std::optional<std::string> with_joiner_as_separator(std::string_view text) {
         tail.starts_with(']') || tail.starts_with(')'))
         return std::nullopt;
     const bool semicolons = head.find(';') != std::string_view::npos;
-    return std::string(head) + (semicolons ? "; " : ", ") + std::string(tail);
+    JoinedList out;
+    out.text = std::string(head) + (semicolons ? "; " : ", ") + std::string(tail);
+    out.separator = head.size();
+    out.separator_size = 2;
+    out.head_from = static_cast<size_t>(head.data() - text.data());
+    out.typed_from = out.head_from + head.size();
+    out.typed_to = static_cast<size_t>(tail.data() - text.data());
+    return out;
 }
+
+std::optional<std::string> with_joiner_as_separator(std::string_view text) {
+    std::optional<JoinedList> joined = joined_list(text);
+    if (!joined) return std::nullopt;
+    return std::move(joined->text);
+}
+
+// A refusal of the list read with its joiner as a separator names pieces of
+// that reading; each piece that spans the separator put in is quoted as
+// typed instead: "cannot read the entry '84 and 3'", never "'84, 3'",
+// which the student did not write. A quote names at most kQuotedChars
+// characters, so only pieces that start that near the separator can hold it.
+std::string refusal_as_typed(std::string refusal, std::string_view typed, const JoinedList& j) {
+    const std::string_view read = j.text;
+    const size_t sep_end = j.separator + j.separator_size;
+    const auto typed_at = [&](size_t at, bool end) {
+        if (at < j.separator || (at == j.separator && !end)) return j.head_from + at;
+        if (at > sep_end || (at == sep_end && end)) return j.typed_to + (at - sep_end);
+        return end ? j.typed_to : j.typed_from;
+    };
+    // Starts: from kQuotedChars characters before the separator up to it.
+    std::vector<size_t> starts;
+    for (size_t at = j.separator, n = 0; n <= kQuotedChars; ++n) {
+        starts.push_back(at);
+        if (at == 0) break;
+        do --at;
+        while (at > 0 && (static_cast<unsigned char>(read[at]) & 0xC0) == 0x80);
+    }
+    for (const size_t from : starts) {
+        for (size_t to = sep_end, n = 0; to <= read.size() && n <= kQuotedChars + 1; ++n) {
+            const std::string_view piece = read.substr(from, to - from);
+            const std::string_view as_typed = typed.substr(typed_at(from, false), typed_at(to, true) - typed_at(from, false));
+            for (const auto& quote : {+[](std::string_view t) { return quoted_for_message(t); },
+                                      +[](std::string_view t) { return "'" + shown_in_message(t) + "'"; }}) {
+                const std::string q = quote(piece);
+                for (size_t k = refusal.find(q); k != std::string::npos; k = refusal.find(q, k + 1)) {
+                    const std::string with = quote(as_typed);
+                    refusal.replace(k, q.size(), with);
+                    k += with.size() - 1;
+                }
+            }
+            if (to == read.size()) break;
+            next_utf8_char(read, to);
+        }
+    }
+    return refusal;
+}
+
+}  // namespace
 
 std::string empty_list_entry(std::string_view text, std::string_view name) {
     return empty_entry_refusal(list_body(text), name);
 }
 
 ListText read_list_text(std::string_view text, std::string_view name, ListReading reading) {
-    if (const std::optional<std::string> joined = with_joiner_as_separator(text))
-        return read_list_text(*joined, name, reading);
+    if (const std::optional<JoinedList> joined = joined_list(text)) {
+        ListText out = read_list_text(joined->text, name, reading);
+        if (!out.refusal.empty()) out.refusal = refusal_as_typed(std::move(out.refusal), text, *joined);
+        return out;
+    }
     ListText out;
     if (out.refusal = lone_sign(text, name); !out.refusal.empty()) return out;
     if (const std::string_view list = bracketed_before_stop(text); !list.empty()) {

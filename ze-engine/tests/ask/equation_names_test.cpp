@@ -68,10 +68,11 @@ TEST(EquationUnknowns, LookAlikeUnknownsAreRefusedNamingBoth) {
          "t=10 refused k: the unknowns 'x1' and 'x\\u20631' differ only in '\\u2063' (invisible separator), which "
          "draws nothing, so they cannot be told apart; give each unknown a name that looks different from the "
          "others'"},
-        // At a name's end it is a blank: the name is written twice.
+        // At a name's end it is a blank: the name is written twice. The
+        // message quotes the slot as typed, the mark as its escape.
         {"Solve x1 + x1\u2063 + x2 = 10 now",
-         "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got 'x1 + x1 "
-         "+ x2'"},
+         "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got 'x1 + "
+         "x1\\u2063 + x2'"},
         // Two scripts a student may take for one another, though no two
         // names share a skeleton. Before, read as three unknowns.
         {"Solve a + \u0431 + \u0436 = 10 now",
@@ -102,8 +103,11 @@ std::string escaped(char32_t c) {
 // name, and nothing is counted. At a name's start or end it is a blank:
 // the question reads as it does without it.
 TEST(EquationUnknowns, EveryCharacterThatDrawsNothing) {
-    const std::string alike = "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 "
-                              "+ x2 + x3'; got 'x1 + x1 + x2'";
+    // The refusal quotes the slot as typed, the mark as its escape.
+    const auto alike = [](const std::string& slot) {
+        return "t=10 refused k: the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got '" +
+               slot + "'";
+    };
     size_t tried = 0, wrong = 0;
     for (UChar32 u = 0; u <= 0x10FFFF; ++u) {
         if ((u >= 0xD800 && u <= 0xDFFF) || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) == 0) continue;
@@ -128,7 +132,8 @@ TEST(EquationUnknowns, EveryCharacterThatDrawsNothing) {
         const std::string end = read_or_refuse("Solve x1 + x1" + mark + " + x2 = 10 now");
         const std::string apart = read_or_refuse("Solve x1 + x2" + mark + " + " + mark + "x3 = 10 now");
         const bool right_ends = reorders ? !start.starts_with("k=") && !end.starts_with("k=") && !apart.starts_with("k=")
-                                         : start == alike && end == alike && apart == "k=3 t=10";
+                                         : start == alike("x1 + " + escaped(c) + "x1 + x2") &&
+                                               end == alike("x1 + x1" + escaped(c) + " + x2") && apart == "k=3 t=10";
         if ((!right_inside || !right_ends) && ++wrong <= 20)
             ADD_FAILURE() << escaped(c) << ": inside " << inside << " | start " << start << " | end " << end
                           << " | apart " << apart;
