@@ -94,6 +94,14 @@ const Row kRows[] = {
     {"d (k = 7) In how many ways can 5 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
     // Before: {"total":12,"variables":4,"lower":99}.
     {"PS: 99\nHow many positive integer solutions does x + y + z + w = 12 have?", kWithheld, "stars_and_bars", "{\"total\":12,\"variables\":4}", ""},
+    // Before: {"base":917,"modulus":1}; no wording of mod_pow labels its base.
+    {"Compute 835859569474495^7 (mod 1), in base 917.", kWithheld, "mod_pow", "{\"modulus\":1}", "'base 917' labels it where its documented wording does not"},
+    // Before: {"a":4,"b":4,"m":9917}.
+    {"Solve 4x \u2261 4 (mod 7) (m 9917).", kWithheld, "linear_congruence", "{\"a\":4,\"b\":4}", "'m 9917' labels it"},
+    // Before: {"n":9917,"k":6}.
+    {"In how many ways can 6 people be arranged in a row, with n = 9917?", "INVALID_INPUT", "permutations", "{\"k\":6}", "'n = 9917' labels it"},
+    // Guard, as before: the wording labels c, d and n itself.
+    {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233", "SOLVED", "rsa_decrypt", "{\"c\":2790,\"d\":2753,\"n\":3233}", ""},
     // Guard, as before: {"k":5,"n":5}.
     {"In how many ways can 5 people be arranged in a row?", "SOLVED", "permutations", "{\"k\":5,\"n\":5}", ""},
     // Guard, as before: {"n":9}.
@@ -449,6 +457,36 @@ TEST(TypedFills, StatementsAndNotes) {
             built.push_back({text, {}, 9917});
     }
     expect_no_fault(built, "statements and notes");
+}
+
+// Every documented question with a label of each of its number fields that
+// the question itself does not label (", in n 9917", ", with n = 9917",
+// "(n 9917)"): the documented wording writes that field elsewhere, so the
+// label fills nothing.
+TEST(TypedFills, LabelsNoWordingPutsThere) {
+    const std::vector<Documented>& documented = answered_documented();
+    std::vector<Built> built;
+    for (const Documented& d : documented) {
+        if (!d.inputs.is_object()) continue;
+        const std::string body = unmarked(d.question), mark = d.question.substr(body.size());
+        for (const auto& [name, value] : d.inputs.as_object()) {
+            if (!value.is_number()) continue;
+            // The question labels the field itself ("p = 23").
+            bool labelled = false;
+            for (size_t at = d.question.find(name); at != std::string::npos; at = d.question.find(name, at + 1)) {
+                size_t k = at + name.size();
+                const bool alone = at == 0 || !std::isalnum(static_cast<unsigned char>(d.question[at - 1]));
+                while (k < d.question.size() && (d.question[k] == ' ' || d.question[k] == '=')) ++k;
+                if (alone && k < d.question.size() && (std::isdigit(static_cast<unsigned char>(d.question[k])) ||
+                                                       d.question[k] == '-'))
+                    labelled = true;
+            }
+            if (labelled) continue;
+            for (const std::string& label : {", in " + name + " 9917", ", with " + name + " = 9917", " (" + name + " 9917)"})
+                built.push_back({body + label + mark, {}, 9917});
+        }
+    }
+    expect_no_fault(built, "labels no wording puts there");
 }
 
 }  // namespace

@@ -574,13 +574,74 @@ std::optional<Span> labelled_run(std::string_view q, const std::vector<TypedChar
         size_t k = a;
         while (k > 0 && (is_blank(chars[k - 1].c) || chars[k - 1].c == U'=')) --k;
         size_t start = k;
-        while (start > 0 && is_letter_or_digit_char(chars[start - 1].c)) --start;
-        if (start == k || (start > 0 && !is_blank(chars[start - 1].c))) continue;
+        while (start > 0 && (is_letter_or_digit_char(chars[start - 1].c) || chars[start - 1].c == U'_')) --start;
+        // The name stands after a blank or an opening mark ("(m 9917)"),
+        // never glued to a sign or a power ("x^n 5", "a_n 5").
+        const auto opens = [](char32_t c) { return is_blank(c) || c == U'(' || c == U'[' || c == U',' || c == U';'; };
+        if (start == k || (start > 0 && !opens(chars[start - 1].c))) continue;
         if (lower_ascii(q.substr(chars[start].from, chars[k - 1].to - chars[start].from)) != lower_ascii(name))
             continue;
         return Span{chars[start].from, to};
     }
     return std::nullopt;
+}
+
+// The label `label` ("n 9917") with what leads it into the question: a
+// bracket around it ("(n 9917)"), or the words "in", "with", "for",
+// "where" or "and" and a comma before it (", with n = 9917"), so that the
+// question without it reads as the question around it.
+Span label_with_lead(std::string_view q, const std::vector<TypedChar>& chars, Span label) {
+    size_t first = 0;
+    while (first < chars.size() && chars[first].from < label.first) ++first;
+    size_t last = first;
+    while (last < chars.size() && chars[last].from < label.second) ++last;
+    const auto back_blanks = [&](size_t k) {
+        while (k > 0 && is_blank(chars[k - 1].c)) --k;
+        return k;
+    };
+    size_t after = last;
+    while (after < chars.size() && is_blank(chars[after].c)) ++after;
+    if (first > 0 && chars[first - 1].c == U'(' && after < chars.size() && chars[after].c == U')') {
+        first = back_blanks(first - 1);
+        last = after + 1;
+    } else {
+        size_t k = back_blanks(first);
+        size_t word = k;
+        while (word > 0 && is_alphabetic_char(chars[word - 1].c)) --word;
+        static const std::vector<std::string_view> leads = {"in", "with", "for", "where", "and"};
+        if (word < k && std::find(leads.begin(), leads.end(),
+                                  lower_ascii(q.substr(chars[word].from, chars[k - 1].to - chars[word].from))) !=
+                            leads.end())
+            k = back_blanks(word);
+        if (k > 0 && chars[k - 1].c == U',') k = back_blanks(k - 1);
+        if (k < first) first = k;
+    }
+    return {first < chars.size() ? chars[first].from : q.size(), last < chars.size() ? chars[last].from : q.size()};
+}
+
+// Whether a documented question of the capability (or one of its checks)
+// labels the field with its own name where it types the field's value
+// ("Decrypt c = 2790 ..." labels c; no wording of mod_pow labels its base,
+// which it writes as "3^200").
+bool wording_labels(const Model& model, const std::string& key, const std::string& name) {
+    for (const json::Value& entry : entries_of(model)) {
+        const json::Value* k = entry.find("key");
+        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
+        std::vector<const json::Value*> questions{&entry};
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& check : checks->as_array()) questions.push_back(&check);
+        for (const json::Value* documented : questions) {
+            const json::Value* q = documented->find("q");
+            const json::Value* inputs = documented->find("inputs");
+            const json::Value* value = inputs != nullptr ? inputs->find(name) : nullptr;
+            if (q == nullptr || !q->is_string() || value == nullptr || !value->is_number()) continue;
+            const std::string& text = q->as_string();
+            const std::vector<TypedChar> cs = typed_chars(text);
+            const std::vector<Span> whole{{0, text.size()}};
+            if (labelled_run(text, cs, digit_runs(cs, 0, cs.size()), whole, name, value->as_double())) return true;
+        }
+    }
+    return false;
 }
 
 bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
@@ -730,23 +791,42 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
             keep = value_typed(question, chars, runs, statement, *in, value);
         }
         // A value the question labels with the field's own name ("in base
-        // 917") where the reader left other typed values unplaced: where the
-        // question without the label fills the field too, its own slot
-        // writes it ("835859569474495^7"), and neither fills.
-        if (keep && unplaced && value.is_number()) {
-            if (const std::optional<Span> label = labelled_run(question, chars, runs, place.clauses, name,
-                                                               value.as_double())) {
-                const std::string rest = std::string(question.substr(0, label->first)) +
-                                         std::string(question.substr(label->second));
+        // 917", "(m 9917)", "with n = 9917"). A label that no documented
+        // wording of the capability puts there is no slot of the wording:
+        // where the wording writes the field elsewhere in the question (the
+        // question without the label fills the field, or the reader left
+        // typed values unplaced, "835859569474495^7"), or the question
+        // without it is a whole question of its own, the label fills
+        // nothing. A label the wording puts there gives way only where the
+        // reader left values unplaced and the question without it fills the
+        // field with another value: then neither fills.
+        if (keep && value.is_number()) {
+            const std::optional<Span> label =
+                labelled_run(question, chars, runs, place.clauses, name, value.as_double());
+            const bool own_label = label && wording_labels(model, key, name);
+            if (label && (unplaced || !own_label)) {
+                const Span cut = label_with_lead(question, chars, *label);
+                const std::string rest =
+                    std::string(question.substr(0, cut.first)) + std::string(question.substr(cut.second));
                 const json::Value other = read(rest);
                 const json::Value* other_inputs = other.find("inputs");
                 const json::Value* written = other_inputs != nullptr ? other_inputs->find(name) : nullptr;
-                if (capability_of(other) == key && filled(written) &&
-                    !(written->is_number() && written->as_double() == value.as_double())) {
+                const bool rest_writes = capability_of(other) == key && filled(written);
+                const json::Value* rest_code = other.find("outcome");
+                const bool rest_answers =
+                    rest_code != nullptr && rest_code->is_string() && rest_code->as_string() == "SOLVED";
+                const std::string labelled =
+                    cut_for_message(question.substr(label->first, label->second - label->first));
+                if (!own_label && (unplaced || rest_writes || rest_answers)) {
                     keep = false;
                     notes.push_back(fmt::format(
-                        "{}: both '{}' and the question's own wording give it; keep one", input_name(*in),
-                        cut_for_message(question.substr(label->first, label->second - label->first))));
+                        "{}: '{}' labels it where its documented wording does not; write it as the wording does",
+                        input_name(*in), labelled));
+                } else if (own_label && rest_writes &&
+                           !(written->is_number() && written->as_double() == value.as_double())) {
+                    keep = false;
+                    notes.push_back(fmt::format("{}: both '{}' and the question's own wording give it; keep one",
+                                                input_name(*in), labelled));
                 }
             }
         }
