@@ -509,11 +509,20 @@ json::Value read_question(const Model& model, std::string_view question, const R
 }  // namespace
 
 json::Value ask(const Model& model, std::string_view question, const ReaderServices& services) {
-    json::Value out = as_typed(read_question(model, question, services), question);
+    const ClauseReader read = [&](std::string_view clause) { return read_question(model, clause, services); };
+    json::Value out = read_question(model, question, services);
+    // A question that asks several questions, however they are joined, opens
+    // the form of one of them, filled from that one alone.
+    std::optional<QuestionsApart> apart;
+    if (const json::Value* code = out.find("outcome"); code != nullptr && code->is_string() &&
+                                                       code->as_string() != "SOLVED")
+        if ((apart = questions_apart(question, read))) out = open_one_of(model, question, std::move(out), *apart);
+    out = as_typed(std::move(out), question);
     // The one place where a withheld form keeps or loses its values: each
     // one stays only where the question types it whole in its own clause.
-    return typed_fill(model, question, std::move(out),
-                      [&](std::string_view clause) { return read_question(model, clause, services); });
+    return typed_fill(model, question, std::move(out), read,
+                      apart ? std::span<const std::pair<size_t, size_t>>(apart->apart)
+                            : std::span<const std::pair<size_t, size_t>>());
 }
 
 namespace {
