@@ -336,6 +336,10 @@ void check_built(const Built& b, std::vector<std::string>& faults) {
     if (b.homes.size() < 2) home = nullptr;  // one question: its whole text is its own
     const std::vector<Run> runs = runs_of(b.question);
     std::vector<std::string> found;
+    // A question of several opens the form of one of them: a form that no
+    // clause asks for is no clause's, and holds no value of any.
+    if (b.homes.size() >= 2 && home == nullptr)
+        found.push_back("the form of '" + key + "', which no clause asks for");
     for (const auto& [name, value] : inputs->as_object()) {
         value_faults(b.question, runs, home, name, value, found);
         if (b.stated != 0 && value.is_number() && value.as_double() == b.stated)

@@ -306,12 +306,21 @@ struct Joiner {
     bool always = false;
 };
 
-// Whether a word of two letters or more follows chars[i] after blanks: a
-// clause that asks opens with one ("what", "is", "compute"), where an entry
-// of a list, an edge or a congruence does not ("36", "2-4", "x ≡ 3").
-bool word_follows(const std::vector<TypedChar>& chars, size_t i) {
+// Whether a word of two letters or more follows chars[i] after blanks, or
+// a number and such a word: a clause that asks opens so ("what", "is",
+// "compute", "100 letters are put ..."), where an entry of a list, an edge
+// or a congruence does not ("36 and 24", "6 or 7", "2-4", "x ≡ 3").
+bool word_follows(std::string_view text, const std::vector<TypedChar>& chars, size_t i) {
     while (i < chars.size() && is_blank(chars[i].c)) ++i;
-    return word_end(chars, i) >= i + 2;
+    if (word_end(chars, i) >= i + 2) return true;
+    if (i >= chars.size() || !is_digit(chars[i].c)) return false;
+    while (i < chars.size() && is_digit(chars[i].c)) ++i;
+    if (i >= chars.size() || !is_blank(chars[i].c)) return false;
+    while (i < chars.size() && is_blank(chars[i].c)) ++i;
+    const size_t end = word_end(chars, i);
+    if (end < i + 2) return false;
+    const std::string word = lower_ascii(text.substr(chars[i].from, chars[end - 1].to - chars[i].from));
+    return word != "and" && word != "or";
 }
 
 // The joiners of a question, in order. A comma, "and" or a sentence's end
@@ -329,7 +338,7 @@ std::vector<Joiner> question_joiners(std::string_view question, const std::vecto
         if (c == U'(' || c == U'[' || c == U'{') ++depth;
         if ((c == U')' || c == U']' || c == U'}') && depth > 0) --depth;
         if (c == U'"' || c == U'\u201c' || c == U'\u201d') quoted = !quoted;
-        const bool open = depth == 0 && !quoted && word_follows(chars, i + 1);
+        const bool open = depth == 0 && !quoted && word_follows(question, chars, i + 1);
         if (is_line_break(c) || c == U';' || c == U'\uff1b' || c == U'\u061b') {
             out.push_back({chars[i].from, chars[i].to, true});
             continue;
@@ -357,7 +366,7 @@ std::vector<Joiner> question_joiners(std::string_view question, const std::vecto
         const std::string word = lower_ascii(question.substr(chars[i].from, chars[end - 1].to - chars[i].from));
         if (word == "also" || word == "then")
             out.push_back({chars[i].from, chars[end - 1].to, true});
-        else if (word == "and" && depth == 0 && !quoted && word_follows(chars, end) && prev_blank &&
+        else if (word == "and" && depth == 0 && !quoted && word_follows(question, chars, end) && prev_blank &&
                  end < chars.size() && is_blank(chars[end].c))
             out.push_back({chars[i].from, chars[end - 1].to, false});
         i = end - 1;
