@@ -338,7 +338,8 @@ std::vector<Joiner> question_joiners(std::string_view question, const std::vecto
         if (c == U'(' || c == U'[' || c == U'{') ++depth;
         if ((c == U')' || c == U']' || c == U'}') && depth > 0) --depth;
         if (c == U'"' || c == U'\u201c' || c == U'\u201d') quoted = !quoted;
-        const bool open = depth == 0 && !quoted && word_follows(question, chars, i + 1);
+        // A comma or a sentence's end joins only where a word follows it.
+        const auto open = [&] { return depth == 0 && !quoted && word_follows(question, chars, i + 1); };
         if (is_line_break(c) || c == U';' || c == U'\uff1b' || c == U'\u061b') {
             out.push_back({chars[i].from, chars[i].to, true});
             continue;
@@ -347,13 +348,13 @@ std::vector<Joiner> question_joiners(std::string_view question, const std::vecto
             out.push_back({chars[i].from, chars[i].to, true});
             continue;
         }
-        if ((c == U',' || c == U'\uff0c') && open && i + 1 < chars.size() && is_blank(chars[i + 1].c)) {
+        if ((c == U',' || c == U'\uff0c') && i + 1 < chars.size() && is_blank(chars[i + 1].c) && open()) {
             out.push_back({chars[i].from, chars[i].to, false});
             continue;
         }
         // A sentence's end keeps its mark: "Compute C(52, 5)." reads whole.
-        if ((c == U'.' || c == U'?' || c == U'!') && open && i + 1 < chars.size() && is_blank(chars[i + 1].c) &&
-            i > 0 && !is_blank(chars[i - 1].c)) {
+        if ((c == U'.' || c == U'?' || c == U'!') && i + 1 < chars.size() && is_blank(chars[i + 1].c) && i > 0 &&
+            !is_blank(chars[i - 1].c) && open()) {
             out.push_back({chars[i].to, chars[i].to, false});
             continue;
         }
