@@ -424,7 +424,8 @@ const std::vector<std::string>& joiners() {
     static const std::vector<std::string> j{"; ",       " and also ", " also ", ", also ",  " then ", ", then ",
                                             " \u2014 ", " \u2013 ", " \u2012 ", " \u2015 ", "\n",     "\r",
                                             "\r\n",     "\u0085",   "\u2028",   "\u2029",   "\u000b", "\u000c",
-                                            ", ",       " and ",    ", and ",   " and compute "};
+                                            ", ",       " and ",    ", and ",   " and compute ", ". ",
+                                            ". Also ",  "? "};
     return j;
 }
 

@@ -516,7 +516,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     std::optional<QuestionsApart> apart;
     if (const json::Value* code = out.find("outcome"); code != nullptr && code->is_string() &&
                                                        code->as_string() != "SOLVED")
-        if ((apart = questions_apart(question, read))) out = open_one_of(model, question, std::move(out), *apart);
+        if ((apart = questions_apart(model, question, read))) out = open_one_of(model, question, std::move(out), *apart);
     out = as_typed(std::move(out), question);
     // The one place where a withheld form keeps or loses its values: each
     // one stays only where the question types it whole in its own clause.

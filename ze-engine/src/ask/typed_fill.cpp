@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
@@ -296,10 +297,11 @@ namespace {
 
 // A joiner between two clauses: its bytes [from, to), which neither clause
 // holds. `always` joiners part every question: ";", a line end, a dash
-// between blanks, "also", "then". The others, a comma before a blank,
-// "and" and a sentence's end, join the parts of one documented wording as
-// well ("Is 12 squarefree, and what is its Möbius value?"): they part two
-// clauses only where each reads a question of its own.
+// between blanks, "also", "then". The others, a comma before a blank and
+// "and", join the parts of one documented wording as well ("Is 12
+// squarefree, and what is its Möbius value?"): they part two clauses only
+// where each reads a question of its own. A sentence's end parts nothing
+// here: the reader reads the sentences of a question apart itself.
 struct Joiner {
     size_t from = 0;
     size_t to = 0;
@@ -323,10 +325,10 @@ bool word_follows(std::string_view text, const std::vector<TypedChar>& chars, si
     return word != "and" && word != "or";
 }
 
-// The joiners of a question, in order. A comma, "and" or a sentence's end
-// inside brackets or quotation marks ("C(52, 5)", "\"HELLO, WORLD\"") joins
-// nothing; nor does one that no word follows ("gcd of 84, 36 and 24", "edges
-// 1-2, 2-3"), nor a comma or dot glued between digits ("1,000").
+// The joiners of a question, in order. A comma or "and" inside brackets or
+// quotation marks ("C(52, 5)", "\"HELLO, WORLD\"") joins nothing; nor does
+// one that no word follows ("gcd of 84, 36 and 24", "edges 1-2, 2-3"), nor
+// a comma glued between digits ("1,000").
 std::vector<Joiner> question_joiners(std::string_view question, const std::vector<TypedChar>& chars) {
     std::vector<Joiner> out;
     size_t depth = 0;
@@ -338,7 +340,7 @@ std::vector<Joiner> question_joiners(std::string_view question, const std::vecto
         if (c == U'(' || c == U'[' || c == U'{') ++depth;
         if ((c == U')' || c == U']' || c == U'}') && depth > 0) --depth;
         if (c == U'"' || c == U'\u201c' || c == U'\u201d') quoted = !quoted;
-        // A comma or a sentence's end joins only where a word follows it.
+        // A comma joins only where a word follows it.
         const auto open = [&] { return depth == 0 && !quoted && word_follows(question, chars, i + 1); };
         if (is_line_break(c) || c == U';' || c == U'\uff1b' || c == U'\u061b') {
             out.push_back({chars[i].from, chars[i].to, true});
@@ -350,12 +352,6 @@ std::vector<Joiner> question_joiners(std::string_view question, const std::vecto
         }
         if ((c == U',' || c == U'\uff0c') && i + 1 < chars.size() && is_blank(chars[i + 1].c) && open()) {
             out.push_back({chars[i].from, chars[i].to, false});
-            continue;
-        }
-        // A sentence's end keeps its mark: "Compute C(52, 5)." reads whole.
-        if ((c == U'.' || c == U'?' || c == U'!') && i + 1 < chars.size() && is_blank(chars[i + 1].c) && i > 0 &&
-            !is_blank(chars[i - 1].c) && open()) {
-            out.push_back({chars[i].to, chars[i].to, false});
             continue;
         }
         if (!is_alphabetic_char(c) || (i > 0 && is_letter_or_digit_char(chars[i - 1].c))) continue;
@@ -420,8 +416,44 @@ bool answered(const json::Value& read) {
     return code != nullptr && code->is_string() && code->as_string() == "SOLVED";
 }
 
+// The words that open the pack's documented questions and checks, in
+// lower case ("what", "how", "compute", "in"), and "0" where one opens
+// with a number ("100 letters are put into 9 mailboxes; ..."). Made once
+// per model.
+const std::unordered_set<std::string>& question_openers(const Model& model) {
+    static std::mutex lock;
+    static std::map<const Model*, std::unordered_set<std::string>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = made.find(&model);
+    if (it != made.end()) return it->second;
+    std::unordered_set<std::string> words;
+    const auto add = [&](std::string_view q) {
+        const std::vector<TypedChar> cs = typed_chars(q);
+        size_t i = 0;
+        while (i < cs.size() && !is_letter_or_digit_char(cs[i].c)) ++i;
+        if (i < cs.size() && is_digit(cs[i].c)) {
+            words.insert("0");
+            return;
+        }
+        const size_t end = word_end(cs, i);
+        if (end > i) words.insert(lower_ascii(q.substr(cs[i].from, cs[end - 1].to - cs[i].from)));
+    };
+    for (const json::Value& entry : form_entries(model)) {
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) add(q->as_string());
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& check : checks->as_array())
+                if (const json::Value* q = check.find("q"); q != nullptr && q->is_string()) add(q->as_string());
+    }
+    for (const Procedure& p : model.procedures) {
+        for (const std::string& q : p.templates) add(q);
+        for (const std::string& q : p.questions) add(q);
+    }
+    return made.emplace(&model, std::move(words)).first->second;
+}
+
 // The bytes of chars[first, last) without the blanks and commas at its ends
-// and the joining words that open it ("and", "also", "then", "and also").
+// and the joining words that open or close it ("and", "also", "then", "and
+// also").
 std::pair<size_t, size_t> trimmed_clause(std::string_view q, const std::vector<TypedChar>& chars, size_t first,
                                          size_t last) {
     for (bool again = true; again;) {
@@ -437,17 +469,54 @@ std::pair<size_t, size_t> trimmed_clause(std::string_view q, const std::vector<T
             }
         }
     }
-    while (last > first && (is_blank(chars[last - 1].c) || chars[last - 1].c == U',' || chars[last - 1].c == U'\uff0c'))
-        --last;
+    // The same at its end: "Compute P(11, 3). Also" reads as "Compute P(11, 3).".
+    for (bool again = true; again;) {
+        again = false;
+        while (last > first &&
+               (is_blank(chars[last - 1].c) || chars[last - 1].c == U',' || chars[last - 1].c == U'\uff0c'))
+            --last;
+        size_t start = last;
+        while (start > first && is_alphabetic_char(chars[start - 1].c)) --start;
+        if (start < last && start > first && !is_letter_or_digit_char(chars[start - 1].c)) {
+            const std::string word = lower_ascii(q.substr(chars[start].from, chars[last - 1].to - chars[start].from));
+            if (word == "and" || word == "also" || word == "then") {
+                last = start;
+                again = true;
+            }
+        }
+    }
     if (first >= last) return {0, 0};
     return {chars[first].from, chars[last - 1].to};
 }
 
 }  // namespace
 
-std::optional<QuestionsApart> questions_apart(std::string_view question, const ClauseReader& read) {
+std::optional<QuestionsApart> questions_apart(const Model& model, std::string_view question, const ClauseReader& read) {
     const std::vector<TypedChar> chars = typed_chars(question);
-    const std::vector<Joiner> joiners = question_joiners(question, chars);
+    std::vector<Joiner> joiners = question_joiners(question, chars);
+    // A comma or "and" parts two questions only where the
+    // clause after it opens as a documented question does ("what", "compute",
+    // "100 letters ..."); the others are not read apart.
+    const std::unordered_set<std::string>& openers = question_openers(model);
+    std::erase_if(joiners, [&](const Joiner& j) {
+        if (j.always) return false;
+        size_t i = 0;
+        while (i < chars.size() && chars[i].from < j.to) ++i;
+        for (bool again = true; again;) {
+            again = false;
+            while (i < chars.size() && (is_blank(chars[i].c) || chars[i].c == U',')) ++i;
+            const size_t end = word_end(chars, i);
+            if (end == i) break;
+            const std::string word = lower_ascii(question.substr(chars[i].from, chars[end - 1].to - chars[i].from));
+            if (word == "and" || word == "also" || word == "then") {
+                i = end;
+                again = true;
+                continue;
+            }
+            return !openers.contains(word);
+        }
+        return !(i < chars.size() && is_digit(chars[i].c) && openers.contains("0"));
+    });
     if (joiners.empty() || joiners.size() + 1 > kApartPieces) return std::nullopt;
     // The pieces between the joiners, as character indices.
     std::vector<std::pair<size_t, size_t>> pieces;
@@ -468,14 +537,18 @@ std::optional<QuestionsApart> questions_apart(std::string_view question, const C
     std::vector<size_t> reach(n + 1, kNone);
     std::vector<json::Value> read_at(n + 1);
     reach[0] = 0;
+    std::map<std::pair<size_t, size_t>, bool> tried;  // texts read already and found no question
     for (size_t i = 0; i < n; ++i) {
         if (reach[i] == kNone) continue;
         for (size_t j = i + 1; j <= n && j - i <= kClausePieces; ++j) {
             if (reach[j] != kNone || (i == 0 && j == n)) continue;
             const auto [from, to] = trimmed_clause(question, chars, pieces[i].first, pieces[j - 1].second);
-            if (to <= from) continue;
+            if (to <= from || tried.contains({from, to})) continue;
             json::Value r = read(question.substr(from, to - from));
-            if (!answered(r)) continue;
+            if (!answered(r)) {
+                tried.emplace(std::pair<size_t, size_t>{from, to}, false);
+                continue;
+            }
             reach[j] = i;
             read_at[j] = std::move(r);
         }
@@ -802,8 +875,9 @@ std::optional<Span> labelled_run(std::string_view q, const std::vector<TypedChar
         while (k > 0 && (is_blank(chars[k - 1].c) || chars[k - 1].c == U'=')) --k;
         size_t start = k;
         while (start > 0 && (is_letter_or_digit_char(chars[start - 1].c) || chars[start - 1].c == U'_')) --start;
-        // The name stands after a blank or an opening mark ("(m 9917)"),
-        // never glued to a sign or a power ("x^n 5", "a_n 5").
+        // The name (letters, digits and "_": "at_least = 9917") stands
+        // after a blank or an opening mark ("(m 9917)"), never glued to a
+        // sign or a power ("x^n 5").
         const auto opens = [](char32_t c) { return is_blank(c) || c == U'(' || c == U'[' || c == U',' || c == U';'; };
         if (start == k || (start > 0 && !opens(chars[start - 1].c))) continue;
         if (lower_ascii(q.substr(chars[start].from, chars[k - 1].to - chars[start].from)) != lower_ascii(name))

@@ -46,10 +46,11 @@ struct QuestionClause {
 // ";", every line end (LF, CR, U+0085, U+2028, U+2029, VT, FF), a dash
 // other than the hyphen-minus between blanks, "also" and "then"; and at the
 // joiners `apart` names ([from, to) in bytes, as QuestionsApart gives them):
-// a comma, "and" or a sentence's end that parts two questions of their own.
+// a comma or "and" that parts two questions of their own.
 // Statements, notes and a label with a number alone ("PS: 99") are clauses
 // of their own. Clauses that hold nothing but blanks and joiners are left
-// out. A comma, "and" and a sentence's end cut nowhere else: documented
+// out. A comma and "and" cut nowhere else, nor does a sentence's end (the
+// reader reads sentences apart itself): documented
 // wordings join their own parts with them ("Is 12 squarefree, and what is
 // its Möbius value?").
 std::vector<QuestionClause> question_clauses(std::string_view question,
@@ -71,7 +72,7 @@ using ClauseReader = std::function<json::Value(std::string_view)>;
 // ("Compute C(52, 5) and compute phi(100).", "Compute C(10, 3), and what is
 // 17 mod 5?"). `clauses` are their bytes without the joiners and the
 // joining words ("and", "also", "then"); `readings` how each reads alone;
-// `apart` the comma, "and" and sentence-end joiners that part them, for
+// `apart` the comma and "and" joiners that part them, for
 // question_clauses.
 struct QuestionsApart {
     std::vector<std::pair<size_t, size_t>> clauses;
@@ -81,9 +82,11 @@ struct QuestionsApart {
 
 // The questions a question asks apart, when it falls into two or more
 // clauses that each read as a question of their own, answered; none
-// otherwise. Where several cuts do, the longest clauses are kept, so a
-// documented wording's own commas and "and" stay inside its clause.
-std::optional<QuestionsApart> questions_apart(std::string_view question, const ClauseReader& read);
+// otherwise. A comma or "and" parts clauses only before a word that opens a
+// documented question of the model ("what", "compute"). Where several cuts
+// do, the longest clauses are kept, so a documented wording's own commas
+// and "and" stay inside its clause.
+std::optional<QuestionsApart> questions_apart(const Model& model, std::string_view question, const ClauseReader& read);
 
 // The withheld outcome `out` of a question that asks the questions `apart`:
 // the form that opens is that of one clause, filled from that clause alone,
