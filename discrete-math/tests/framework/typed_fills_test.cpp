@@ -148,6 +148,15 @@ TEST(TypedFills, Rows) {
     for (const Row& r : kRows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
 }
 
+// A question the reader refuses whole as too long is not read in parts,
+// though each of its clauses reads alone.
+TEST(TypedFills, AQuestionTooLongIsReadInNoParts) {
+    const std::string q = "Compute C(52, 5)" + std::string(2000, ' ') + " and compute phi(100).";
+    const ze::json::Value out = ze::ask(dm::get_model(), q);
+    EXPECT_EQ(dm::member_text(out, "outcome"), "INVALID_INPUT") << ze::json::write(out);
+    EXPECT_TRUE(out.find("capability") != nullptr && out.find("capability")->is_null()) << ze::json::write(out);
+}
+
 using ze::json::Value;
 
 // ---------------------------------------------------------------------------

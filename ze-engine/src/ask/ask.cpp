@@ -512,10 +512,14 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     const ClauseReader read = [&](std::string_view clause) { return read_question(model, clause, services); };
     json::Value out = read_question(model, question, services);
     // A question that asks several questions, however they are joined, opens
-    // the form of one of them, filled from that one alone.
+    // the form of one of them, filled from that one alone. A question the
+    // reader refuses whole (too long to read) is not read in parts.
     std::optional<QuestionsApart> apart;
-    if (const json::Value* code = out.find("outcome"); code != nullptr && code->is_string() &&
-                                                       code->as_string() != "SOLVED")
+    const json::Value* code = out.find("outcome");
+    const json::Value* key = out.find("capability");
+    const bool refused = code != nullptr && code->is_string() && code->as_string() == "INVALID_INPUT" &&
+                         (key == nullptr || key->is_null());
+    if (code != nullptr && code->is_string() && code->as_string() != "SOLVED" && !refused)
         if ((apart = questions_apart(model, question, read))) out = open_one_of(model, question, std::move(out), *apart);
     out = as_typed(std::move(out), question);
     // The one place where a withheld form keeps or loses its values: each
