@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -509,7 +510,15 @@ json::Value read_question(const Model& model, std::string_view question, const R
 }  // namespace
 
 json::Value ask(const Model& model, std::string_view question, const ReaderServices& services) {
-    const ClauseReader read = [&](std::string_view clause) { return read_question(model, clause, services); };
+    // A clause is read once: the clauses read apart and the clauses a
+    // withheld form is filled from are often the same texts.
+    std::map<std::string, json::Value, std::less<>> clauses_read;
+    const ClauseReader read = [&](std::string_view clause) {
+        if (const auto it = clauses_read.find(clause); it != clauses_read.end()) return it->second;
+        json::Value r = read_question(model, clause, services);
+        clauses_read.emplace(std::string(clause), r);
+        return r;
+    };
     json::Value out = read_question(model, question, services);
     // A question that asks several questions, however they are joined, opens
     // the form of one of them, filled from that one alone. A question the
