@@ -8,7 +8,11 @@
 //   - a documented question's value the student did not type ("1 1 people")
 //     fills nothing;
 //   - another clause's number, joined by a line or paragraph separator, a
-//     dash between blanks or "then", fills nothing;
+//     dash between blanks, "then", a comma or "and", fills nothing, and a
+//     question of several opens the form of one of them;
+//   - a value labelled by the field's name where no documented wording
+//     labels it ("in base 917") fills nothing where the wording writes the
+//     field elsewhere;
 //   - a statement fills only where the question's own wording does not write
 //     the field; where both do, neither fills and the message names the
 //     statement; a note in brackets or a line before the question fills
