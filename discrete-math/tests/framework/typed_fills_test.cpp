@@ -8,7 +8,11 @@
 //   - a documented question's value the student did not type ("1 1 people")
 //     fills nothing;
 //   - another clause's number, joined by a line or paragraph separator, a
-//     dash between blanks or "then", fills nothing;
+//     dash between blanks, "then", a comma or "and", fills nothing, and a
+//     question of several opens the form of one of them;
+//   - a value labelled by the field's name where no documented wording
+//     labels it ("in base 917") fills nothing where the wording writes the
+//     field elsewhere;
 //   - a statement fills only where the question's own wording does not write
 //     the field; where both do, neither fills and the message names the
 //     statement; a note in brackets or a line before the question fills
@@ -76,11 +80,25 @@ const Row kRows[] = {
     // Before: {"p":61,"g":5}.
     {"Find the Diffie-Hellman shared secret for p = 23 and g = 5\u2028find the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "diffie_hellman", "{\"g\":5}", ""},
     // Before: {"total":10,"variables":12,"lower":0}.
-    {"Is 12 a perfect number\u2028how many non-negative integer solutions does x1 + x2 + x3 = 10 have?", kWithheld, "stars_and_bars", "{\"total\":10,\"lower\":0}", ""},
+    {"Is 12 a perfect number\u2028how many non-negative integer solutions does x1 + x2 + x3 = 10 have?", kWithheld, "stars_and_bars", "{\"lower\":0,\"total\":10,\"variables\":3}", "the sentence 'Is 12 a perfect number'"},
     // Before: {"total":12,"variables":97,"lower":1}.
-    {"How many positive integer solutions does x1 + x2 + x3 = 12 have \u2014 is 97 a prime number?", kWithheld, "stars_and_bars", "{\"total\":12,\"lower\":1}", ""},
+    {"How many positive integer solutions does x1 + x2 + x3 = 12 have \u2014 is 97 a prime number?", kWithheld, "stars_and_bars", "{\"lower\":1,\"total\":12,\"variables\":3}", "the sentence 'is 97 a prime number?'"},
     // Before: {"n":3233,"k":3}.
-    {"In how many ways can we partition a set of 7 elements into 3 non-empty subsets, then decrypt c = 2791 with the RSA private key d = 2753, n = 3233.", kWithheld, "stirling2", "{\"k\":3}", ""},
+    {"In how many ways can we partition a set of 7 elements into 3 non-empty subsets, then decrypt c = 2791 with the RSA private key d = 2753, n = 3233.", kWithheld, "stirling2", "{\"k\":3,\"n\":7}", "the sentence 'decrypt c = 2791"},
+    // Before: rsa_decrypt_pq {}, "the asked quantity is written as the symbol 'p'".
+    {"Compute C(52, 5) and also compute P(10, 3).", kWithheld, "combinations", "{\"k\":5,\"n\":52}", "the sentence 'compute P(10, 3).' may change the question"},
+    // Before: mod_inverse {}, "could not tell what '17' is for".
+    {"Compute C(10, 3), and what is 17 mod 5?", kWithheld, "combinations", "{\"k\":3,\"n\":10}", "the sentence 'what is 17 mod 5?' may change the question"},
+    // Before: euler_phi {}, "could not tell what '100' is for".
+    {"Compute C(52, 5) and compute phi(100).", kWithheld, "euler_phi", "{\"n\":100}", "the sentence 'Compute C(52, 5)' may change the question"},
+    // Before: rsa_decrypt_pq {}.
+    {"Compute C(52, 5); and also compute P(10, 3).", kWithheld, "combinations", "{\"k\":5,\"n\":52}", "the sentence 'compute P(10, 3).'"},
+    // Before: euler_phi {}, "could not tell what '100' is for".
+    {"Compute C(52, 5), compute phi(100).", kWithheld, "euler_phi", "{\"n\":100}", "the sentence 'Compute C(52, 5)'"},
+    // Before: AMBIGUOUS between Euler's totient and the Carmichael function, which no clause reads.
+    {"What is the reduced totient of 10000000000 and what is the reduced totient of 561?", kWithheld, "carmichael_lambda", "{}", "'What is the reduced totient of 10000000000' and 'what is the reduced totient of 561?' each ask a question of their own"},
+    // Guard, as before: two questions of one capability, the reader reads the first.
+    {"Is 97 prime and is 91 prime?", kWithheld, "is_prime", "{\"n\":97}", "the sentence 'is 91 prime?'"},
     // Before: {"n":1}.
     {"Is 999999999999989 a prime number \u2014 minus 1?", kWithheld, "is_prime", "{}", ""},
     // Before: {"modulus":2}.
@@ -95,6 +113,22 @@ const Row kRows[] = {
     {"d (k = 7) In how many ways can 5 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
     // Before: {"total":12,"variables":4,"lower":99}.
     {"PS: 99\nHow many positive integer solutions does x + y + z + w = 12 have?", kWithheld, "stars_and_bars", "{\"total\":12,\"variables\":4}", ""},
+    // Before: {"base":917,"modulus":1}; no wording of mod_pow labels its base.
+    {"Compute 835859569474495^7 (mod 1), in base 917.", kWithheld, "mod_pow", "{\"modulus\":1}", "'base 917' labels it where its documented wording does not"},
+    // Before: {"a":4,"b":4,"m":9917}.
+    {"Solve 4x \u2261 4 (mod 7) (m 9917).", kWithheld, "linear_congruence", "{\"a\":4,\"b\":4}", "'m 9917' labels it"},
+    // Before: {"n":9917,"k":6}.
+    {"In how many ways can 6 people be arranged in a row, with n = 9917?", "INVALID_INPUT", "permutations", "{\"k\":6}", "'n = 9917' labels it"},
+    // Guard, as before: the wording labels c, d and n itself.
+    {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233", "SOLVED", "rsa_decrypt", "{\"c\":2790,\"d\":2753,\"n\":3233}", ""},
+    // Guard, as before: ";" and ". Also" part the questions.
+    {"Compute C(52, 5); compute phi(100).", kWithheld, "euler_phi", "{\"n\":100}", "the sentence 'Compute C(52, 5);'"},
+    {"Compute C(52, 5). Also compute P(10, 3).", kWithheld, "combinations", "{\"k\":5,\"n\":52}", "the sentence 'Also compute P(10, 3).'"},
+    // Guard, as before: documented wordings join their own parts with "," and "and".
+    {"Is 12 squarefree, and what is its M\u00f6bius value?", "SOLVED", "mobius", "{\"n\":12}", ""},
+    {"How many integers from 1 to 1000 are divisible by 3, 6 or 7?", "SOLVED", "inclusion_exclusion", "{\"divisors\":[3,6,7],\"n\":1000}", ""},
+    {"What is the value of p | q -> r for p = 1, q = 0, r = 0?", "SOLVED", "logic_evaluate", "{\"assignment\":\"p = 1, q = 0, r = 0\",\"formula\":\"p | q -> r\"}", ""},
+    {"Solve x \u2261 2 (mod 3), x \u2261 3 (mod 5), x \u2261 2 (mod 7).", "SOLVED", "crt", "{\"moduli\":[3,5,7],\"residues\":[2,3,2]}", ""},
     // Guard, as before: {"k":5,"n":5}.
     {"In how many ways can 5 people be arranged in a row?", "SOLVED", "permutations", "{\"k\":5,\"n\":5}", ""},
     // Guard, as before: {"n":9}.
@@ -117,6 +151,15 @@ const Row kRows[] = {
 
 TEST(TypedFills, Rows) {
     for (const Row& r : kRows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
+}
+
+// A question the reader refuses whole as too long is not read in parts,
+// though each of its clauses reads alone.
+TEST(TypedFills, AQuestionTooLongIsReadInNoParts) {
+    const std::string q = "Compute C(52, 5)" + std::string(2000, ' ') + " and compute phi(100).";
+    const ze::json::Value out = ze::ask(dm::get_model(), q);
+    EXPECT_EQ(dm::member_text(out, "outcome"), "INVALID_INPUT") << ze::json::write(out);
+    EXPECT_TRUE(out.find("capability") != nullptr && out.find("capability")->is_null()) << ze::json::write(out);
 }
 
 using ze::json::Value;
@@ -201,6 +244,7 @@ std::vector<Run> runs_of(const std::string& q) {
 struct Home {
     std::string key;
     size_t from, to;
+    const Value* inputs = nullptr;  // what the documented question there reads alone
 };
 
 // Whether `digits` are groups of a run one after another, short of the
@@ -222,8 +266,15 @@ std::optional<std::string> digits_of(double v) {
     return std::to_string(n < 0 ? -n : n);
 }
 
-// Why a number does not meet the rule, or "".
-std::string number_fault(const std::string& q, const std::vector<Run>& runs, const Home* home, double v) {
+// Why a number does not meet the rule, or "". A number of a question of
+// several documented questions meets it where it is what that field's own
+// documented question reads alone: the wording's reading of its own clause
+// ("binary" is to_base 2, whatever digits another clause types).
+std::string number_fault(const std::string& q, const std::vector<Run>& runs, const Home* home, const std::string& name,
+                         double v) {
+    if (home != nullptr && home->inputs != nullptr)
+        if (const Value* own = home->inputs->find(name); own != nullptr && own->is_number() && own->as_double() == v)
+            return "";
     for (const Run& r : runs) {
         const std::optional<double> read = ze::number_written(q.substr(r.from, r.to - r.from));
         if (!read || (*read != v && -*read != v)) continue;
@@ -265,7 +316,7 @@ bool text_typed(const std::string& q, const std::string& s) {
 void value_faults(const std::string& q, const std::vector<Run>& runs, const Home* home, const std::string& name,
                   const Value& v, std::vector<std::string>& out) {
     if (v.is_number()) {
-        if (std::string f = number_fault(q, runs, home, v.as_double()); !f.empty())
+        if (std::string f = number_fault(q, runs, home, name, v.as_double()); !f.empty())
             out.push_back(name + " = " + ze::json::write(v) + ": " + f);
     } else if (v.is_string()) {
         if (!text_typed(q, v.as_string())) out.push_back(name + " = " + ze::json::write(v) + ": never typed");
@@ -302,6 +353,10 @@ void check_built(const Built& b, std::vector<std::string>& faults) {
     if (b.homes.size() < 2) home = nullptr;  // one question: its whole text is its own
     const std::vector<Run> runs = runs_of(b.question);
     std::vector<std::string> found;
+    // A question of several opens the form of one of them: a form that no
+    // clause asks for is no clause's, and holds no value of any.
+    if (b.homes.size() >= 2 && home == nullptr)
+        found.push_back("the form of '" + key + "', which no clause asks for");
     for (const auto& [name, value] : inputs->as_object()) {
         value_faults(b.question, runs, home, name, value, found);
         if (b.stated != 0 && value.is_number() && value.as_double() == b.stated)
@@ -385,15 +440,16 @@ std::string lowered_first(std::string q) {
 const std::vector<std::string>& joiners() {
     static const std::vector<std::string> j{"; ",       " and also ", " also ", ", also ",  " then ", ", then ",
                                             " \u2014 ", " \u2013 ", " \u2012 ", " \u2015 ", "\n",     "\r",
-                                            "\r\n",     "\u0085",   "\u2028",   "\u2029",   "\u000b", "\u000c"};
+                                            "\r\n",     "\u0085",   "\u2028",   "\u2029",   "\u000b", "\u000c",
+                                            ", ",       " and ",    ", and ",   " and compute ", ". ",
+                                            ". Also ",  "? "};
     return j;
 }
 
 // Every documented question with another capability's before and after it,
-// by every joiner but a bare comma or "and" (they join the parts of one
-// documented wording too, and are no clause's end; WholeFills.SecondQuestion
-// covers them with its own oracle); and chains of three to five clauses.
-// Each form holds only values of its own clause.
+// by every joiner (a comma and "and" too, which join the parts of one
+// documented wording as well); and chains of three to five clauses. Each
+// form holds only values of its own clause.
 TEST(TypedFills, SecondQuestionsAndChains) {
     const std::vector<Documented>& documented = answered_documented();
     dm::SlotDraws draws{{20261220}};
@@ -408,7 +464,7 @@ TEST(TypedFills, SecondQuestionsAndChains) {
                     glue[k - 1] == "; ")
                     text = lowered_first(text);
             }
-            b.homes.push_back({parts[k]->key, b.question.size(), b.question.size() + text.size()});
+            b.homes.push_back({parts[k]->key, b.question.size(), b.question.size() + text.size(), &parts[k]->inputs});
             b.question += text;
         }
         return b;
@@ -485,7 +541,9 @@ const Row kMessageRows[] = {
     // Before: the edges '\u202e1-\u202e2, \u202e2-\u202e4, \u202e4-\u202e5'.
     {"Is the gra\u0090\u202e\u1ab0ph with edges 1-2, 2-4, 4-5 connected?", kWithheld, "", "", "could not read the edges '1-2, 2-4, 4-5' in this wording"},
     // Before: 'lambda', a word never typed.
-    {"Is the graph with edges 1-2, 2-3, 3-4, 4-5, 5-2 bipartite\u2028find \u03bb(100).", kWithheld, "", "", "the question asks about '\u03bb', which"},
+    {"Is the graph with edges 1-2, 2-3, 3-4, 4-5, 5-2 bipartite \u03bb?", kWithheld, "bipartite", "{}", "the question asks about '\u03bb', which"},
+    // Before: 'lambda'. The second clause is now read apart, and named as typed.
+    {"Is the graph with edges 1-2, 2-3, 3-4, 4-5, 5-2 bipartite\u2028find \u03bb(100).", kWithheld, "bipartite", "", "the sentence 'find \u03bb(100).' may change the question"},
     // Before: '12 \ufffd', a blank put in for U+205F U+2000.
     {"Encrypt m = 100 with ElGamal for p = 467, g = 2, x = 12\u205f\u2000\ufffd7, k = 213.", kWithheld, "elgamal_encrypt", "", "'12\u205f\u2000\ufffd' is not a value of x"},
     // Before: 'p = 1, q = 0, r = \u0090\u001f\u001f0', the soft hyphen left out and a U+001F put in.
@@ -529,6 +587,36 @@ TEST(TypedFills, QuoteOracle) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(dm::quote_fault(c.question, c.message).empty(), !c.fault) << c.question << " / " << c.message;
+}
+
+// Every documented question with a label of each of its number fields that
+// the question itself does not label (", in n 9917", ", with n = 9917",
+// "(n 9917)"): the documented wording writes that field elsewhere, so the
+// label fills nothing.
+TEST(TypedFills, LabelsNoWordingPutsThere) {
+    const std::vector<Documented>& documented = answered_documented();
+    std::vector<Built> built;
+    for (const Documented& d : documented) {
+        if (!d.inputs.is_object()) continue;
+        const std::string body = unmarked(d.question), mark = d.question.substr(body.size());
+        for (const auto& [name, value] : d.inputs.as_object()) {
+            if (!value.is_number()) continue;
+            // The question labels the field itself ("p = 23").
+            bool labelled = false;
+            for (size_t at = d.question.find(name); at != std::string::npos; at = d.question.find(name, at + 1)) {
+                size_t k = at + name.size();
+                const bool alone = at == 0 || !std::isalnum(static_cast<unsigned char>(d.question[at - 1]));
+                while (k < d.question.size() && (d.question[k] == ' ' || d.question[k] == '=')) ++k;
+                if (alone && k < d.question.size() && (std::isdigit(static_cast<unsigned char>(d.question[k])) ||
+                                                       d.question[k] == '-'))
+                    labelled = true;
+            }
+            if (labelled) continue;
+            for (const std::string& label : {", in " + name + " 9917", ", with " + name + " = 9917", " (" + name + " 9917)"})
+                built.push_back({body + label + mark, {}, 9917});
+        }
+    }
+    expect_no_fault(built, "labels no wording puts there");
 }
 
 }  // namespace

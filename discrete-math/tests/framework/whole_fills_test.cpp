@@ -106,10 +106,12 @@ const Row kRows[] = {
      R"({"lower":1,"total":12,"variables":4})", ""},
     {"In how many ways can 5 people be arranged in a row?", "SOLVED", "permutations", R"({"k":5,"n":5})", ""},
     {"What is the largest prime less than or equal to 97?", "NEEDS_INPUT", "previous_prime", R"({"n":98})", ""},
+    // Two questions joined by "and": the form of the one the reader reads,
+    // filled from its own clause, the other named.
     {"Compute the Legendre symbol (-1/13) and how many integers from 1 to 100 are divisible by 2 or 3?", kWithheld,
-     "legendre_symbol", "{}", ""},
+     "legendre_symbol", R"({"a":-1,"p":13})", "the sentence 'how many integers from 1 to 100 are divisible by 2 or 3?'"},
     {"How many integers from 1 to 100 are divisible by 2 or 3 and compute the Legendre symbol (-1/13).", kWithheld,
-     "legendre_symbol", "{}", ""},
+     "legendre_symbol", R"({"a":-1,"p":13})", "the sentence 'How many integers from 1 to 100 are divisible by 2 or 3'"},
     // A sentence that asks one question after a comma keeps its values.
     {"Given a set of 10 elements, how many subsets of size 3 are there?", kWithheld, "", "!{}", ""},
 

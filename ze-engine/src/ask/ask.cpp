@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -509,11 +510,32 @@ json::Value read_question(const Model& model, std::string_view question, const R
 }  // namespace
 
 json::Value ask(const Model& model, std::string_view question, const ReaderServices& services) {
-    json::Value out = as_typed(read_question(model, question, services), question);
+    // A clause is read once: the clauses read apart and the clauses a
+    // withheld form is filled from are often the same texts.
+    std::map<std::string, json::Value, std::less<>> clauses_read;
+    const ClauseReader read = [&](std::string_view clause) {
+        if (const auto it = clauses_read.find(clause); it != clauses_read.end()) return it->second;
+        json::Value r = read_question(model, clause, services);
+        clauses_read.emplace(std::string(clause), r);
+        return r;
+    };
+    json::Value out = read_question(model, question, services);
+    // A question that asks several questions, however they are joined, opens
+    // the form of one of them, filled from that one alone. A question the
+    // reader refuses whole (too long to read) is not read in parts.
+    std::optional<QuestionsApart> apart;
+    const json::Value* code = out.find("outcome");
+    const json::Value* key = out.find("capability");
+    const bool refused = code != nullptr && code->is_string() && code->as_string() == "INVALID_INPUT" &&
+                         (key == nullptr || key->is_null());
+    if (code != nullptr && code->is_string() && code->as_string() != "SOLVED" && !refused)
+        if ((apart = questions_apart(model, question, read))) out = open_one_of(model, question, std::move(out), *apart);
+    out = as_typed(std::move(out), question);
     // The one place where a withheld form keeps or loses its values: each
     // one stays only where the question types it whole in its own clause.
-    return typed_fill(model, question, std::move(out),
-                      [&](std::string_view clause) { return read_question(model, clause, services); });
+    return typed_fill(model, question, std::move(out), read,
+                      apart ? std::span<const std::pair<size_t, size_t>>(apart->apart)
+                            : std::span<const std::pair<size_t, size_t>>());
 }
 
 namespace {

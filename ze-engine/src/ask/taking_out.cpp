@@ -757,6 +757,10 @@ std::string held_sentence_note(std::span<const QuestionToken> sentence) {
     return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(slot_written_text(sentence, {0, sentence.size()})));
 }
 
+std::string held_text_note(std::string_view typed) {
+    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(typed));
+}
+
 std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
                                      const std::vector<std::string>& held) {
     std::vector<std::string> letters;

@@ -63,6 +63,8 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
 // The note that withholds an answer beside a sentence the reader does not
 // read, and names it.
 std::string held_sentence_note(std::span<const QuestionToken> sentence);
+// The same note for a sentence given as the text typed.
+std::string held_text_note(std::string_view typed);
 // `held` and the notes on the tokens of `t` before `from` and from `to` on,
 // each run of sentences as one note: "Ch. 6, Ex. 14." is one. A sentence
 // made only of definitions of letters that a note of `held` names is not

@@ -5,13 +5,16 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
 #include "ask/index.h"
 #include "ask/reading.h"
+#include "ask/taking_out.h"
 #include "ask/value_roles.h"
+#include "ask/values.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
@@ -223,8 +226,11 @@ bool defines_used_letter(std::string_view q, const QuestionClause& clause) {
 }
 
 // One piece between two joiners, with its statements and notes cut out.
+// A piece that reads as a question of its own (`asks`: it borders a joiner
+// that parts two such questions) is no label, short as it is ("Is 97
+// prime").
 void add_piece(const std::vector<TypedChar>& chars, std::string_view text, size_t first, size_t last,
-               std::vector<QuestionClause>& out) {
+               std::vector<QuestionClause>& out, bool asks = false) {
     size_t start = first;
     // A clause without the blanks and the commas at its ends.
     const auto close = [&](size_t end) {
@@ -248,7 +254,7 @@ void add_piece(const std::vector<TypedChar>& chars, std::string_view text, size_
                 ++k;
             }
         }
-        const bool label = words <= 2 && numbers == 1 && !other;
+        const bool label = words <= 2 && numbers == 1 && !other && !asks;
         out.push_back({chars[a].from, chars[b - 1].to, label, label, {}, 0, 0});
     };
     // A statement opens the piece.
@@ -287,24 +293,65 @@ std::vector<std::pair<size_t, size_t>> whole_digit_runs(std::string_view text, s
     return out;
 }
 
-std::vector<QuestionClause> question_clauses(std::string_view question) {
-    const std::vector<TypedChar> chars = typed_chars(question);
-    std::vector<QuestionClause> out;
-    size_t start = 0;
-    const auto cut = [&](size_t end, size_t next) {
-        add_piece(chars, question, start, end, out);
-        start = next;
-    };
+namespace {
+
+// A joiner between two clauses: its bytes [from, to), which neither clause
+// holds. `always` joiners part every question: ";", a line end, a dash
+// between blanks, "also", "then". The others, a comma before a blank and
+// "and", join the parts of one documented wording as well ("Is 12
+// squarefree, and what is its Möbius value?"): they part two clauses only
+// where each reads a question of its own. A sentence's end parts nothing
+// here: the reader reads the sentences of a question apart itself.
+struct Joiner {
+    size_t from = 0;
+    size_t to = 0;
+    bool always = false;
+};
+
+// Whether a word of two letters or more follows chars[i] after blanks, or
+// a number and such a word: a clause that asks opens so ("what", "is",
+// "compute", "100 letters are put ..."), where an entry of a list, an edge
+// or a congruence does not ("36 and 24", "6 or 7", "2-4", "x ≡ 3").
+bool word_follows(std::string_view text, const std::vector<TypedChar>& chars, size_t i) {
+    while (i < chars.size() && is_blank(chars[i].c)) ++i;
+    if (word_end(chars, i) >= i + 2) return true;
+    if (i >= chars.size() || !is_digit(chars[i].c)) return false;
+    while (i < chars.size() && is_digit(chars[i].c)) ++i;
+    if (i >= chars.size() || !is_blank(chars[i].c)) return false;
+    while (i < chars.size() && is_blank(chars[i].c)) ++i;
+    const size_t end = word_end(chars, i);
+    if (end < i + 2) return false;
+    const std::string word = lower_ascii(text.substr(chars[i].from, chars[end - 1].to - chars[i].from));
+    return word != "and" && word != "or";
+}
+
+// The joiners of a question, in order. A comma or "and" inside brackets or
+// quotation marks ("C(52, 5)", "\"HELLO, WORLD\"") joins nothing; nor does
+// one that no word follows ("gcd of 84, 36 and 24", "edges 1-2, 2-3"), nor
+// a comma glued between digits ("1,000").
+std::vector<Joiner> question_joiners(std::string_view question, const std::vector<TypedChar>& chars) {
+    std::vector<Joiner> out;
+    size_t depth = 0;
+    bool quoted = false;
     for (size_t i = 0; i < chars.size(); ++i) {
         const char32_t c = chars[i].c;
         const bool next_blank = i + 1 >= chars.size() || is_blank(chars[i + 1].c);
         const bool prev_blank = i == 0 || is_blank(chars[i - 1].c);
+        if (c == U'(' || c == U'[' || c == U'{') ++depth;
+        if ((c == U')' || c == U']' || c == U'}') && depth > 0) --depth;
+        if (c == U'"' || c == U'\u201c' || c == U'\u201d') quoted = !quoted;
+        // A comma joins only where a word follows it.
+        const auto open = [&] { return depth == 0 && !quoted && word_follows(question, chars, i + 1); };
         if (is_line_break(c) || c == U';' || c == U'\uff1b' || c == U'\u061b') {
-            cut(i, i + 1);
+            out.push_back({chars[i].from, chars[i].to, true});
             continue;
         }
         if (is_clause_dash(c) && prev_blank && next_blank) {
-            cut(i, i + 1);
+            out.push_back({chars[i].from, chars[i].to, true});
+            continue;
+        }
+        if ((c == U',' || c == U'\uff0c') && i + 1 < chars.size() && is_blank(chars[i + 1].c) && open()) {
+            out.push_back({chars[i].from, chars[i].to, false});
             continue;
         }
         if (!is_alphabetic_char(c) || (i > 0 && is_letter_or_digit_char(chars[i - 1].c))) continue;
@@ -315,15 +362,268 @@ std::vector<QuestionClause> question_clauses(std::string_view question) {
         }
         const std::string word = lower_ascii(question.substr(chars[i].from, chars[end - 1].to - chars[i].from));
         if (word == "also" || word == "then")
-            cut(i, end);
+            out.push_back({chars[i].from, chars[end - 1].to, true});
+        else if (word == "and" && depth == 0 && !quoted && word_follows(question, chars, end) && prev_blank &&
+                 end < chars.size() && is_blank(chars[end].c))
+            out.push_back({chars[i].from, chars[end - 1].to, false});
         i = end - 1;
     }
-    cut(chars.size(), chars.size());
+    return out;
+}
+
+}  // namespace
+
+std::vector<QuestionClause> question_clauses(std::string_view question, std::span<const std::pair<size_t, size_t>> apart) {
+    const std::vector<TypedChar> chars = typed_chars(question);
+    std::vector<QuestionClause> out;
+    size_t start = 0;
+    bool asks = false;  // the piece follows a joiner of `apart`
+    for (const Joiner& j : question_joiners(question, chars)) {
+        const bool between = std::any_of(apart.begin(), apart.end(), [&](const std::pair<size_t, size_t>& a) {
+            return a.first == j.from && a.second == j.to;
+        });
+        if (!j.always && !between) continue;
+        size_t end = start;
+        while (end < chars.size() && chars[end].from < j.from) ++end;
+        size_t next = end;
+        while (next < chars.size() && chars[next].from < j.to) ++next;
+        add_piece(chars, question, start, end, out, asks || between);
+        start = next;
+        asks = between;
+    }
+    add_piece(chars, question, start, chars.size(), out, asks);
     // A question of labels and numbers alone has no note: it is its own.
     if (std::none_of(out.begin(), out.end(), [](const QuestionClause& c) { return !c.statement; }))
         for (QuestionClause& c : out)
             if (c.note && c.name.empty()) c.statement = c.note = false;
     return out;
+}
+
+namespace {
+
+// A question is read apart at most over this many pieces between joiners,
+// and a clause spans at most this many of them.
+constexpr size_t kApartPieces = 24;
+constexpr size_t kClausePieces = 8;
+
+std::string capability_of(const json::Value& read) {
+    const json::Value* key = read.find("capability");
+    return key != nullptr && key->is_string() ? key->as_string() : std::string();
+}
+
+bool answered(const json::Value& read) {
+    const json::Value* code = read.find("outcome");
+    return code != nullptr && code->is_string() && code->as_string() == "SOLVED";
+}
+
+// The words that open the pack's documented questions and checks, in
+// lower case ("what", "how", "compute", "in"), and "0" where one opens
+// with a number ("100 letters are put into 9 mailboxes; ..."). Made once
+// per model.
+const std::unordered_set<std::string>& question_openers(const Model& model) {
+    static std::mutex lock;
+    static std::map<const Model*, std::unordered_set<std::string>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = made.find(&model);
+    if (it != made.end()) return it->second;
+    std::unordered_set<std::string> words;
+    const auto add = [&](std::string_view q) {
+        const std::vector<TypedChar> cs = typed_chars(q);
+        size_t i = 0;
+        while (i < cs.size() && !is_letter_or_digit_char(cs[i].c)) ++i;
+        if (i < cs.size() && is_digit(cs[i].c)) {
+            words.insert("0");
+            return;
+        }
+        const size_t end = word_end(cs, i);
+        if (end > i) words.insert(lower_ascii(q.substr(cs[i].from, cs[end - 1].to - cs[i].from)));
+    };
+    for (const json::Value& entry : form_entries(model)) {
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) add(q->as_string());
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& check : checks->as_array())
+                if (const json::Value* q = check.find("q"); q != nullptr && q->is_string()) add(q->as_string());
+    }
+    for (const Procedure& p : model.procedures) {
+        for (const std::string& q : p.templates) add(q);
+        for (const std::string& q : p.questions) add(q);
+    }
+    return made.emplace(&model, std::move(words)).first->second;
+}
+
+// The bytes of chars[first, last) without the blanks and commas at its ends
+// and the joining words that open or close it ("and", "also", "then", "and
+// also").
+std::pair<size_t, size_t> trimmed_clause(std::string_view q, const std::vector<TypedChar>& chars, size_t first,
+                                         size_t last) {
+    for (bool again = true; again;) {
+        again = false;
+        while (first < last && (is_blank(chars[first].c) || chars[first].c == U',' || chars[first].c == U'\uff0c'))
+            ++first;
+        const size_t end = word_end(chars, first);
+        if (end > first && end < last && is_blank(chars[end].c)) {
+            const std::string word = lower_ascii(q.substr(chars[first].from, chars[end - 1].to - chars[first].from));
+            if (word == "and" || word == "also" || word == "then") {
+                first = end;
+                again = true;
+            }
+        }
+    }
+    // The same at its end: "Compute P(11, 3). Also" reads as "Compute P(11, 3).".
+    for (bool again = true; again;) {
+        again = false;
+        while (last > first &&
+               (is_blank(chars[last - 1].c) || chars[last - 1].c == U',' || chars[last - 1].c == U'\uff0c'))
+            --last;
+        size_t start = last;
+        while (start > first && is_alphabetic_char(chars[start - 1].c)) --start;
+        if (start < last && start > first && !is_letter_or_digit_char(chars[start - 1].c)) {
+            const std::string word = lower_ascii(q.substr(chars[start].from, chars[last - 1].to - chars[start].from));
+            if (word == "and" || word == "also" || word == "then") {
+                last = start;
+                again = true;
+            }
+        }
+    }
+    if (first >= last) return {0, 0};
+    return {chars[first].from, chars[last - 1].to};
+}
+
+}  // namespace
+
+std::optional<QuestionsApart> questions_apart(const Model& model, std::string_view question, const ClauseReader& read) {
+    const std::vector<TypedChar> chars = typed_chars(question);
+    std::vector<Joiner> joiners = question_joiners(question, chars);
+    // A comma or "and" parts two questions only where the
+    // clause after it opens as a documented question does ("what", "compute",
+    // "100 letters ..."); the others are not read apart.
+    const std::unordered_set<std::string>& openers = question_openers(model);
+    std::erase_if(joiners, [&](const Joiner& j) {
+        if (j.always) return false;
+        size_t i = 0;
+        while (i < chars.size() && chars[i].from < j.to) ++i;
+        for (bool again = true; again;) {
+            again = false;
+            while (i < chars.size() && (is_blank(chars[i].c) || chars[i].c == U',')) ++i;
+            const size_t end = word_end(chars, i);
+            if (end == i) break;
+            const std::string word = lower_ascii(question.substr(chars[i].from, chars[end - 1].to - chars[i].from));
+            if (word == "and" || word == "also" || word == "then") {
+                i = end;
+                again = true;
+                continue;
+            }
+            return !openers.contains(word);
+        }
+        return !(i < chars.size() && is_digit(chars[i].c) && openers.contains("0"));
+    });
+    if (joiners.empty() || joiners.size() + 1 > kApartPieces) return std::nullopt;
+    // The pieces between the joiners, as character indices.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t start = 0;
+    for (const Joiner& j : joiners) {
+        size_t end = start;
+        while (end < chars.size() && chars[end].from < j.from) ++end;
+        size_t next = end;
+        while (next < chars.size() && chars[next].from < j.to) ++next;
+        pieces.emplace_back(start, std::max(start, end));
+        start = next;
+    }
+    pieces.emplace_back(start, chars.size());
+    const size_t n = pieces.size();
+    // Which runs of pieces read alone, answered: reach[j] holds the start
+    // of the longest such run that ends at piece j and is reached itself.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> reach(n + 1, kNone);
+    std::vector<json::Value> read_at(n + 1);
+    reach[0] = 0;
+    std::map<std::pair<size_t, size_t>, bool> tried;  // texts read already and found no question
+    for (size_t i = 0; i < n; ++i) {
+        if (reach[i] == kNone) continue;
+        for (size_t j = i + 1; j <= n && j - i <= kClausePieces; ++j) {
+            if (reach[j] != kNone || (i == 0 && j == n)) continue;
+            const auto [from, to] = trimmed_clause(question, chars, pieces[i].first, pieces[j - 1].second);
+            if (to <= from || tried.contains({from, to})) continue;
+            json::Value r = read(question.substr(from, to - from));
+            if (!answered(r)) {
+                tried.emplace(std::pair<size_t, size_t>{from, to}, false);
+                continue;
+            }
+            reach[j] = i;
+            read_at[j] = std::move(r);
+        }
+    }
+    if (reach[n] == kNone) return std::nullopt;
+    QuestionsApart out;
+    std::vector<size_t> ends;
+    for (size_t j = n; j > 0; j = reach[j]) ends.push_back(j);
+    std::reverse(ends.begin(), ends.end());
+    size_t first = 0;
+    for (const size_t end : ends) {
+        out.clauses.push_back(trimmed_clause(question, chars, pieces[first].first, pieces[end - 1].second));
+        out.readings.push_back(std::move(read_at[end]));
+        if (end < n) out.apart.emplace_back(joiners[end - 1].from, joiners[end - 1].to);
+        first = end;
+    }
+    return out;
+}
+
+json::Value open_one_of(const Model& model, std::string_view question, json::Value out, const QuestionsApart& apart) {
+    const std::string key = capability_of(out);
+    // The reader read one clause's form with that clause's values already
+    // ("Is 97 prime? Is 89 prime?" opens n = 97, the other named).
+    const json::Value* out_inputs = out.find("inputs");
+    for (const json::Value& read : apart.readings)
+        if (const json::Value* inputs = read.find("inputs"); capability_of(read) == key && out_inputs != nullptr &&
+                                                             inputs != nullptr && same_json_value(*out_inputs, *inputs))
+            return out;
+    size_t k = 0;
+    for (size_t i = 0; i < apart.readings.size(); ++i)
+        if (capability_of(apart.readings[i]) == key) {
+            k = i;
+            break;
+        }
+    const json::Value& own = apart.readings[k];
+    const std::string own_key = capability_of(own);
+    const auto clause_text = [&](size_t i) {
+        return question.substr(apart.clauses[i].first, apart.clauses[i].second - apart.clauses[i].first);
+    };
+    // Two clauses or more that ask this capability, and the reader read
+    // none of them: which one the form is for cannot be told, and it is
+    // filled from neither.
+    std::vector<size_t> same;
+    for (size_t i = 0; i < apart.readings.size(); ++i)
+        if (capability_of(apart.readings[i]) == own_key) same.push_back(i);
+    const Procedure* p = model.find_procedure(own_key);
+    json::Value opened = own;
+    std::vector<std::string> notes;
+    json::Value needs = json::Value::array();
+    if (same.size() > 1) {
+        std::string asked;
+        for (size_t i = 0; i < same.size(); ++i)
+            asked += fmt::format("{}'{}'", i == 0 ? "" : i + 1 == same.size() ? " and " : ", ",
+                                 cut_for_message(clause_text(same[i])));
+        notes.push_back(fmt::format("{} each ask a question of their own of this kind; ask them one at a time", asked));
+        opened.set("inputs", json::Value::object());
+        if (const json::Value* request = opened.find("request"); request != nullptr && request->is_object()) {
+            json::Value with = *request;
+            with.set("inputs", json::Value::object());
+            opened.set("request", std::move(with));
+        }
+        if (p != nullptr)
+            for (const InputSpec& in : p->inputs)
+                if (in.required) needs.push_back(json::Value::string(in.symbol));
+    }
+    for (size_t i = 0; i < apart.clauses.size(); ++i)
+        if (std::find(same.begin(), same.end(), i) == same.end() || (same.size() == 1 && i != k))
+            notes.push_back(held_text_note(clause_text(i)));
+    const json::Value* name = own.find("name");
+    const std::string label = name != nullptr && name->is_string() ? name->as_string() : p != nullptr ? p->name : "";
+    opened.set("outcome", json::Value::string("NEEDS_INPUT"));
+    opened.set("needs", std::move(needs));
+    if (opened.find("answer") != nullptr) opened.set("answer", json::Value::null());
+    opened.set("message", json::Value::string(partly_read_message(label, notes)));
+    return opened;
 }
 
 namespace {
@@ -574,13 +874,75 @@ std::optional<Span> labelled_run(std::string_view q, const std::vector<TypedChar
         size_t k = a;
         while (k > 0 && (is_blank(chars[k - 1].c) || chars[k - 1].c == U'=')) --k;
         size_t start = k;
-        while (start > 0 && is_letter_or_digit_char(chars[start - 1].c)) --start;
-        if (start == k || (start > 0 && !is_blank(chars[start - 1].c))) continue;
+        while (start > 0 && (is_letter_or_digit_char(chars[start - 1].c) || chars[start - 1].c == U'_')) --start;
+        // The name (letters, digits and "_": "at_least = 9917") stands
+        // after a blank or an opening mark ("(m 9917)"), never glued to a
+        // sign or a power ("x^n 5").
+        const auto opens = [](char32_t c) { return is_blank(c) || c == U'(' || c == U'[' || c == U',' || c == U';'; };
+        if (start == k || (start > 0 && !opens(chars[start - 1].c))) continue;
         if (lower_ascii(q.substr(chars[start].from, chars[k - 1].to - chars[start].from)) != lower_ascii(name))
             continue;
         return Span{chars[start].from, to};
     }
     return std::nullopt;
+}
+
+// The label `label` ("n 9917") with what leads it into the question: a
+// bracket around it ("(n 9917)"), or the words "in", "with", "for",
+// "where" or "and" and a comma before it (", with n = 9917"), so that the
+// question without it reads as the question around it.
+Span label_with_lead(std::string_view q, const std::vector<TypedChar>& chars, Span label) {
+    size_t first = 0;
+    while (first < chars.size() && chars[first].from < label.first) ++first;
+    size_t last = first;
+    while (last < chars.size() && chars[last].from < label.second) ++last;
+    const auto back_blanks = [&](size_t k) {
+        while (k > 0 && is_blank(chars[k - 1].c)) --k;
+        return k;
+    };
+    size_t after = last;
+    while (after < chars.size() && is_blank(chars[after].c)) ++after;
+    if (first > 0 && chars[first - 1].c == U'(' && after < chars.size() && chars[after].c == U')') {
+        first = back_blanks(first - 1);
+        last = after + 1;
+    } else {
+        size_t k = back_blanks(first);
+        size_t word = k;
+        while (word > 0 && is_alphabetic_char(chars[word - 1].c)) --word;
+        static const std::vector<std::string_view> leads = {"in", "with", "for", "where", "and"};
+        if (word < k && std::find(leads.begin(), leads.end(),
+                                  lower_ascii(q.substr(chars[word].from, chars[k - 1].to - chars[word].from))) !=
+                            leads.end())
+            k = back_blanks(word);
+        if (k > 0 && chars[k - 1].c == U',') k = back_blanks(k - 1);
+        if (k < first) first = k;
+    }
+    return {first < chars.size() ? chars[first].from : q.size(), last < chars.size() ? chars[last].from : q.size()};
+}
+
+// Whether a documented question of the capability (or one of its checks)
+// labels the field with its own name where it types the field's value
+// ("Decrypt c = 2790 ..." labels c; no wording of mod_pow labels its base,
+// which it writes as "3^200").
+bool wording_labels(const Model& model, const std::string& key, const std::string& name) {
+    for (const json::Value& entry : entries_of(model)) {
+        const json::Value* k = entry.find("key");
+        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
+        std::vector<const json::Value*> questions{&entry};
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& check : checks->as_array()) questions.push_back(&check);
+        for (const json::Value* documented : questions) {
+            const json::Value* q = documented->find("q");
+            const json::Value* inputs = documented->find("inputs");
+            const json::Value* value = inputs != nullptr ? inputs->find(name) : nullptr;
+            if (q == nullptr || !q->is_string() || value == nullptr || !value->is_number()) continue;
+            const std::string& text = q->as_string();
+            const std::vector<TypedChar> cs = typed_chars(text);
+            const std::vector<Span> whole{{0, text.size()}};
+            if (labelled_run(text, cs, digit_runs(cs, 0, cs.size()), whole, name, value->as_double())) return true;
+        }
+    }
+    return false;
 }
 
 bool value_typed(std::string_view q, const std::vector<TypedChar>& chars,
@@ -615,14 +977,10 @@ bool filled(const json::Value* v) {
            !(v->is_array() && v->size() == 0);
 }
 
-std::string capability_of(const json::Value& read) {
-    const json::Value* key = read.find("capability");
-    return key != nullptr && key->is_string() ? key->as_string() : std::string();
-}
-
 }  // namespace
 
-json::Value typed_fill(const Model& model, std::string_view question, json::Value out, const ClauseReader& read) {
+json::Value typed_fill(const Model& model, std::string_view question, json::Value out, const ClauseReader& read,
+                       std::span<const std::pair<size_t, size_t>> apart) {
     const json::Value* code = out.find("outcome");
     const json::Value* inputs = out.find("inputs");
     std::string key = capability_of(out);
@@ -632,7 +990,7 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
     const Procedure* p = model.find_procedure(key);
     if (p == nullptr) return out;
 
-    const std::vector<QuestionClause> clauses = question_clauses(question);
+    const std::vector<QuestionClause> clauses = question_clauses(question, apart);
     FillPlace place;
     std::vector<size_t> plain;  // the clauses that are no statement
     for (size_t k = 0; k < clauses.size(); ++k) {
@@ -730,23 +1088,50 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
             keep = value_typed(question, chars, runs, statement, *in, value);
         }
         // A value the question labels with the field's own name ("in base
-        // 917") where the reader left other typed values unplaced: where the
-        // question without the label fills the field too, its own slot
-        // writes it ("835859569474495^7"), and neither fills.
-        if (keep && unplaced && value.is_number()) {
-            if (const std::optional<Span> label = labelled_run(question, chars, runs, place.clauses, name,
-                                                               value.as_double())) {
-                const std::string rest = std::string(question.substr(0, label->first)) +
-                                         std::string(question.substr(label->second));
+        // 917", "(m 9917)", "with n = 9917"). A label that no documented
+        // wording of the capability puts there is no slot of the wording:
+        // where the wording writes the field elsewhere in the question (the
+        // question without the label fills the field, or the reader left
+        // typed values unplaced, "835859569474495^7"), or the question
+        // without it is a whole question of its own, the label fills
+        // nothing. A label the wording puts there gives way only where the
+        // reader left values unplaced and the question without it fills the
+        // field with another value: then neither fills.
+        if (keep && value.is_number()) {
+            const std::optional<Span> label =
+                labelled_run(question, chars, runs, place.clauses, name, value.as_double());
+            const bool own_label = label && wording_labels(model, key, name);
+            // A label of a letter the question uses ("ORD_N(A) FOR A = 3")
+            // defines that letter: its value is the slot's.
+            QuestionClause labelled_letter;
+            if (label) {
+                labelled_letter.from = label->first;
+                labelled_letter.to = label->second;
+                labelled_letter.name = std::string(question.substr(label->first, name.size()));
+            }
+            if (label && (unplaced || !own_label) && !letter_used(question, labelled_letter)) {
+                const Span cut = label_with_lead(question, chars, *label);
+                const std::string rest =
+                    std::string(question.substr(0, cut.first)) + std::string(question.substr(cut.second));
                 const json::Value other = read(rest);
                 const json::Value* other_inputs = other.find("inputs");
                 const json::Value* written = other_inputs != nullptr ? other_inputs->find(name) : nullptr;
-                if (capability_of(other) == key && filled(written) &&
-                    !(written->is_number() && written->as_double() == value.as_double())) {
+                const bool rest_writes = capability_of(other) == key && filled(written);
+                const json::Value* rest_code = other.find("outcome");
+                const bool rest_answers =
+                    rest_code != nullptr && rest_code->is_string() && rest_code->as_string() == "SOLVED";
+                const std::string labelled =
+                    cut_for_message(question.substr(label->first, label->second - label->first));
+                if (!own_label && (unplaced || rest_writes || rest_answers)) {
                     keep = false;
                     notes.push_back(fmt::format(
-                        "{}: both '{}' and the question's own wording give it; keep one", input_name(*in),
-                        cut_for_message(question.substr(label->first, label->second - label->first))));
+                        "{}: '{}' labels it where its documented wording does not; write it as the wording does",
+                        input_name(*in), labelled));
+                } else if (own_label && rest_writes &&
+                           !(written->is_number() && written->as_double() == value.as_double())) {
+                    keep = false;
+                    notes.push_back(fmt::format("{}: both '{}' and the question's own wording give it; keep one",
+                                                input_name(*in), labelled));
                 }
             }
         }
