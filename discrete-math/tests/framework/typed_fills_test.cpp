@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -338,11 +339,51 @@ struct Built {
 using Documented = dm::AnsweredDocumented;
 using dm::answered_documented;
 
+// The first field the form needs that its message's "it needs: …" list
+// leaves out, or "": a message that lists what the form needs lists every
+// needed field, but one that a note of its own names with what was typed
+// there ("n: '5\u007f\u007f6' is not a number", "could not read the edges
+// '1-2, 2-3' in this wording").
+std::string unnamed_need(const Value& out) {
+    if (dm::member_text(out, "outcome") != "NEEDS_INPUT") return "";
+    const Value* needs = out.find("needs");
+    const ze::Procedure* p = dm::get_model().find_procedure(dm::member_text(out, "capability"));
+    if (needs == nullptr || !needs->is_array() || p == nullptr) return "";
+    const std::string message = dm::member_text(out, "message");
+    std::vector<std::string> listed;
+    if (const size_t at = message.find("it needs: "); at != std::string::npos) {
+        const size_t from = at + 10;
+        size_t to = message.find("; ", from);
+        if (to == std::string::npos) to = message.find("). ", from);
+        for (size_t k = from; k < to;) {
+            const size_t comma = std::min(message.find(", ", k), to);
+            listed.push_back(message.substr(k, comma - k));
+            k = comma == to ? to : comma + 2;
+        }
+    }
+    if (listed.empty()) return "";
+    for (const Value& need : needs->as_array()) {
+        if (!need.is_string()) continue;
+        std::string name = need.as_string();
+        for (const ze::InputSpec& in : p->inputs)
+            if (in.symbol == need.as_string()) name = ze::input_name(in);
+        if (std::find(listed.begin(), listed.end(), name) == listed.end() &&
+            message.find("(" + name + ": ") == std::string::npos && message.find("; " + name + ": ") == std::string::npos &&
+            message.find("the " + name + " '") == std::string::npos)
+            return name;
+    }
+    return "";
+}
+
 void check_built(const Built& b, std::vector<std::string>& faults) {
     const Value out = ze::ask(dm::get_model(), b.question);
     // Every outcome's message quotes only what was typed.
     if (std::string f = dm::quote_fault(b.question, dm::member_text(out, "message")); !f.empty())
         faults.push_back("message: " + f + ": " + dm::watch_detail::shown(b.question) + " -> " + ze::json::write(out));
+    // Its list of what the form needs is whole.
+    if (std::string f = unnamed_need(out); !f.empty())
+        faults.push_back("message names no need of '" + f + "': " + dm::watch_detail::shown(b.question) + " -> " +
+                         ze::json::write(out));
     if (dm::member_text(out, "outcome") == "SOLVED") return;
     const Value* inputs = out.find("inputs");
     if (inputs == nullptr || !inputs->is_object()) return;
@@ -548,6 +589,15 @@ const Row kMessageRows[] = {
     {"Encrypt m = 100 with ElGamal for p = 467, g = 2, x = 12\u205f\u2000\ufffd7, k = 213.", kWithheld, "elgamal_encrypt", "", "'12\u205f\u2000\ufffd' is not a value of x"},
     // Before: 'p = 1, q = 0, r = \u0090\u001f\u001f0', the soft hyphen left out and a U+001F put in.
     {"What is the value of p | q -> r for p = 1, q = 0, r = \u00ad\u0090\u001f0?", kWithheld, "logic_evaluate", "", "assignment: 'p = 1, q = 0, r = \u00ad\u0090\u001f0' holds"},
+    // Before: "it needs: exponent", where the base taken out is needed too.
+    {"Compute 835859569474495^7 (mod 1), in base 917.", kWithheld, "mod_pow", "", "it needs: exponent, base;"},
+    // Before: "it needs: k", where n is taken out too.
+    {"In how many ways can 1 1 people be arranged in a row?", kWithheld, "permutations", "{}", "(it needs: k, n;"},
+    // Before: no need named, where c is taken out.
+    {"Decrypt c = 32\u2006\u007f33 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "", "(it needs: c;"},
+    // Before: "the sentence '34 objects are there?' may change the question", a glued comma read as a clause's end.
+    {"How many derangements of 12,34 objects are there?", kWithheld, "derangements", "{}", "(it needs: n; 2 stated value(s) could not be placed;"},
+    {"How many permutations of 1,23,45,67 elements have exactly 3 cycles?", kWithheld, "stirling1", "", "(it needs: n; 3 stated value(s) could not be placed;"},
     // Before: '1\u202f\u2002234', U+2000 composed as U+2002.
     {"Convert 1\u202f\u2000234 from base 10 to base 7.", kWithheld, "base_convert", "", "digits: '1\u202f\u2000234' holds a blank"},
 };

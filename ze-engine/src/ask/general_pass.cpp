@@ -397,6 +397,9 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
                              !is_stop_word(t[j + 1].lower) &&
                              in_list(t[j + 2].lower, {"are", "is", "were", "was", "have", "has"});
         if (!joined || j >= last || !(counted || opens_question(t, j, opening))) continue;
+        // A comma glued between digits groups them ("12,34 objects"): it
+        // ends no clause.
+        if (t[j].kind == TokenKind::Number && !t[j].after_space) continue;
         if (!(opens_question(t, start, opening) || (start == 0 && opens_question(t, first, opening))) ||
             !writes_number(t, j, t.size()))
             continue;

@@ -1152,28 +1152,52 @@ json::Value typed_fill(const Model& model, std::string_view question, json::Valu
     if (const json::Value* old = out.find("needs"); old != nullptr && old->is_array())
         for (const json::Value& n : old->as_array())
             if (n.is_string()) need_names.push_back(n.as_string());
+    std::vector<std::string> newly_needed;
     for (const InputSpec& in : p->inputs)
         if (in.required && std::find(dropped.begin(), dropped.end(), in.symbol) != dropped.end() &&
-            std::find(need_names.begin(), need_names.end(), in.symbol) == need_names.end())
+            std::find(need_names.begin(), need_names.end(), in.symbol) == need_names.end()) {
             need_names.push_back(in.symbol);
+            newly_needed.push_back(in.symbol);
+        }
     for (const std::string& n : need_names) needs.push_back(json::Value::string(n));
     out.set("needs", std::move(needs));
+    if (notes.empty() && newly_needed.empty()) return out;
+    const json::Value* message = out.find("message");
+    std::string text = message != nullptr && message->is_string() ? message->as_string() : std::string();
+    const json::Value* label = out.find("name");
+    const std::string name = label != nullptr && label->is_string() ? label->as_string() : p->name;
+    const std::string open = partly_read_message(name, {});
+    const std::string head = open.substr(0, open.find("()") + 1);
+    // A message of another shape (a refusal of the whole request) keeps its
+    // sentence; the notes, if any, make the partly-read message instead.
+    if (!text.starts_with(head)) {
+        if (notes.empty()) return out;
+        text = open;
+    }
+    // The message names what the form needs: a field emptied here is named
+    // beside those the reading named already ("it needs: exponent" becomes
+    // "it needs: exponent, base"), or in a note of its own, first.
+    if (const std::optional<std::string> more = needs_note(p, newly_needed, {})) {
+        const std::string lead = "it needs: ";
+        const size_t tail = open.size() - head.size();  // ")" and the closing sentence
+        size_t at = text.compare(head.size(), lead.size(), lead) == 0 ? head.size() : text.find("; " + lead);
+        if (at != std::string::npos && at > text.size() - tail) at = std::string::npos;
+        if (at != std::string::npos) {
+            size_t end = text.find("; ", at + 2);
+            if (end == std::string::npos || end > text.size() - tail) end = text.size() - tail;
+            text.insert(end, ", " + more->substr(lead.size()));
+        } else {
+            notes.insert(notes.begin(), *more);
+        }
+    }
+    // The notes go first among the message's own, in its one sentence.
     if (!notes.empty()) {
-        const json::Value* message = out.find("message");
-        std::string text = message != nullptr && message->is_string() ? message->as_string() : std::string();
-        const json::Value* label = out.find("name");
-        const std::string name = label != nullptr && label->is_string() ? label->as_string() : p->name;
-        // The notes go first among the message's own, in its one sentence.
-        const std::string open = partly_read_message(name, {});
-        const std::string head = open.substr(0, open.find("()") + 1);
         std::string joined = notes.front();
         for (size_t k = 1; k < notes.size(); ++k) joined += "; " + notes[k];
-        if (text.starts_with(head))
-            text.insert(head.size(), joined + "; ");
-        else
-            text = partly_read_message(name, notes);
-        out.set("message", json::Value::string(text));
+        const bool alone = text == open;
+        text.insert(head.size(), alone ? joined : joined + "; ");
     }
+    out.set("message", json::Value::string(text));
     return out;
 }
 
