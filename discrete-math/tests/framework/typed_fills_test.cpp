@@ -598,6 +598,8 @@ const Row kMessageRows[] = {
     // Before: "the sentence '34 objects are there?' may change the question", a glued comma read as a clause's end.
     {"How many derangements of 12,34 objects are there?", kWithheld, "derangements", "{}", "(it needs: n; 2 stated value(s) could not be placed;"},
     {"How many permutations of 1,23,45,67 elements have exactly 3 cycles?", kWithheld, "stirling1", "", "(it needs: n; 3 stated value(s) could not be placed;"},
+    // Before: "'000' has a leading zero", a piece of the number typed.
+    {"How many onto functions are there from a 10\u00a0000-element set to a 3-element set?", kWithheld, "stirling2", "", "(it needs: n; could not read '10\u00a0000' as one number in this wording)"},
     // Before: '1\u202f\u2002234', U+2000 composed as U+2002.
     {"Convert 1\u202f\u2000234 from base 10 to base 7.", kWithheld, "base_convert", "", "digits: '1\u202f\u2000234' holds a blank"},
 };

@@ -123,13 +123,6 @@ std::vector<std::string> joined_refusals(const std::vector<std::string>& refusal
     return whole;
 }
 
-// The doubt that names the question's first number the field refuses.
-std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
-    for (const QuestionToken& t : tokens)
-        if (is_unread_number(t)) return not_a_number_doubt(t);
-    return {};
-}
-
 bool same_values(const RequestInputs& a, const RequestInputs& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

@@ -62,13 +62,6 @@ void print_debug(const std::vector<Reading>& readings) {
     }
 }
 
-// The doubt that names the question's first number the field refuses.
-std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
-    for (const QuestionToken& t : tokens)
-        if (is_unread_number(t)) return not_a_number_doubt(t);
-    return {};
-}
-
 // The text a slot's token takes for `value`: a number as JSON writes it, a
 // list in the brackets the documented question writes.
 std::optional<std::string> slot_text(const QuestionToken& documented, const json::Value& value) {

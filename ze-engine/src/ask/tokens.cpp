@@ -581,6 +581,28 @@ std::string not_a_number_doubt(const QuestionToken& token) {
     return number_doubt(token.text);
 }
 
+std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        if (!is_unread_number(t)) continue;
+        // A group of digits parted from the number before it by blanks only
+        // is a piece of one run of digits ("10\u00a0000-element", which the
+        // hyphen keeps from being read as 10000): the note names the run as
+        // typed, never the piece ("'000' has a leading zero").
+        const bool digits = !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        const bool blanks = !t.gap.empty() && std::none_of(t.gap.begin(), t.gap.end(), [](char c) {
+            return c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        });
+        if (k > 0 && tokens[k - 1].kind == TokenKind::Number && digits && blanks)
+            return "could not read '" + shown_in_message(tokens_as_typed(tokens, {k - 1, 2})) +
+                   "' as one number in this wording";
+        return not_a_number_doubt(t);
+    }
+    return {};
+}
+
 std::string comma_groups_doubt(const QuestionToken& token) { return comma_groups_doubt(std::string_view(token.text)); }
 
 void read_written_numbers(std::vector<QuestionToken>& tokens) {

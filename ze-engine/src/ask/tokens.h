@@ -112,6 +112,10 @@ bool is_unread_number(const QuestionToken& token);
 // The reply's note that names such a token: "'9l' is not a number" (see
 // number_doubt).
 std::string not_a_number_doubt(const QuestionToken& token);
+
+// The doubt that names the question's first number the field refuses, or ""
+// when every number is read.
+std::string unread_number_doubt(std::span<const QuestionToken> tokens);
 // The note on a number written in comma groups where a list could be read:
 // "'1,000' could be one number or a list".
 std::string comma_groups_doubt(const QuestionToken& token);
