@@ -494,12 +494,24 @@ std::pair<size_t, size_t> trimmed_clause(std::string_view q, const std::vector<T
 std::optional<QuestionsApart> questions_apart(const Model& model, std::string_view question, const ClauseReader& read) {
     const std::vector<TypedChar> chars = typed_chars(question);
     std::vector<Joiner> joiners = question_joiners(question, chars);
-    // A comma or "and" parts two questions only where the
+    // A comma, "and", "also" or "then" parts two questions only where the
     // clause after it opens as a documented question does ("what", "compute",
-    // "100 letters ..."); the others are not read apart.
+    // "100 letters ..."); the others are not read apart ("Can you also
+    // explain why?" asks nothing of its own). A mark or a line always parts.
     const std::unordered_set<std::string>& openers = question_openers(model);
     std::erase_if(joiners, [&](const Joiner& j) {
-        if (j.always) return false;
+        const bool word = std::any_of(chars.begin(), chars.end(), [&](const TypedChar& c) {
+            return c.from >= j.from && c.to <= j.to && is_alphabetic_char(c.c);
+        });
+        if (j.always && !word) return false;
+        // After a sentence's end ("... (mod 7). Also, what ...", "...
+        // number? And is 91 prime?") the reader reads the sentences apart
+        // itself.
+        size_t before = 0;
+        while (before < chars.size() && chars[before].to <= j.from) ++before;
+        while (before > 0 && is_blank(chars[before - 1].c)) --before;
+        if (word && before > 0 && (chars[before - 1].c == U'.' || chars[before - 1].c == U'?' || chars[before - 1].c == U'!'))
+            return true;
         size_t i = 0;
         while (i < chars.size() && chars[i].from < j.to) ++i;
         for (bool again = true; again;) {
@@ -531,6 +543,15 @@ std::optional<QuestionsApart> questions_apart(const Model& model, std::string_vi
     }
     pieces.emplace_back(start, chars.size());
     const size_t n = pieces.size();
+    // The last clause is one of the runs that end the question: where none
+    // of them reads alone, answered, the question is not read apart, and
+    // the clauses before it need no reading ("..., what is 17 + 25?").
+    bool last_reads = false;
+    for (size_t i = n - 1; i >= 1 && n - i <= kClausePieces && !last_reads; --i) {
+        const auto [from, to] = trimmed_clause(question, chars, pieces[i].first, pieces[n - 1].second);
+        last_reads = to > from && answered(read(question.substr(from, to - from)));
+    }
+    if (!last_reads) return std::nullopt;
     // Which runs of pieces read alone, answered: reach[j] holds the start
     // of the longest such run that ends at piece j and is reached itself.
     constexpr size_t kNone = static_cast<size_t>(-1);
