@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace dm {
 
 struct QuotedPiece {
@@ -42,24 +44,6 @@ namespace quoted_detail {
 inline bool ascii_word_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            static_cast<unsigned char>(c) >= 0x80;
-}
-
-inline void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 inline int hex_digit(char c) {
@@ -84,7 +68,7 @@ inline size_t read_escape(std::string_view s, size_t at, std::string& out) {
             c = (c << 4) | static_cast<uint32_t>(h);
         }
         if (c > 0x10FFFF) return 0;
-        append_utf8(out, c);
+        ze::append_utf8(out, c);
         return 2 + digits;
     }
     switch (e) {
@@ -144,7 +128,7 @@ inline std::string folded_word_text(std::string_view s) {
         UChar32 c = 0;
         U8_NEXT(s.data(), i, s.size(), c);
         if (c == '\'' || c == 0x2019) continue;
-        append_utf8(out, static_cast<uint32_t>(c < 0 ? 0xFFFD : u_tolower(c)));
+        ze::append_utf8(out, static_cast<uint32_t>(c < 0 ? 0xFFFD : u_tolower(c)));
     }
     return out;
 }

@@ -500,8 +500,9 @@ std::optional<QuestionsApart> questions_apart(const Model& model, std::string_vi
     // explain why?" asks nothing of its own). A mark or a line always parts.
     const std::unordered_set<std::string>& openers = question_openers(model);
     std::erase_if(joiners, [&](const Joiner& j) {
-        const bool word = std::any_of(chars.begin(), chars.end(), [&](const TypedChar& c) {
-            return c.from >= j.from && c.to <= j.to && is_alphabetic_char(c.c);
+        const std::string_view joined = question.substr(j.from, j.to - j.from);
+        const bool word = std::any_of(joined.begin(), joined.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         });
         if (j.always && !word) return false;
         // After a sentence's end ("... (mod 7). Also, what ...", "...
