@@ -78,8 +78,10 @@ const Row kRows[] = {
     {"In how many ways can 1\u20031 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
     // Before: {"directed":true,"source":"3","edges":"(\u001c\u001c3->4)"}, two U+001C where one was typed.
     {"Run BFS starting at 3 on the directed graph with edges (\u007f\u001c3->4).", kWithheld, "bfs_order", "{\"directed\":true,\"source\":\"3\",\"edges\":\"(\u007f\\u001c3->4)\"}", "'(\\u007f\\u001c3->4)'"},
-    // Before: {"p":61,"g":5}.
-    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5\u2028find the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "diffie_hellman", "{\"g\":5}", ""},
+    // Before: {"p":61,"g":5}; then {"g":5} with "p is given twice". Its own
+    // line asks with p = 23 and needs a and b.
+    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5\u2028find the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "diffie_hellman", "{\"p\":23,\"g\":5}", "(it needs: a, b; the sentence 'find the RSA private key d for p = 61, q = 53 and e = 17.' may change the question"},
+    {"Find the Diffie-Hellman shared secret for p = 23 and g = 5\r\nfind the RSA private key d for p = 61, q = 53 and e = 17.", kWithheld, "diffie_hellman", "{\"p\":23,\"g\":5}", "(it needs: a, b; the sentence"},
     // Before: {"total":10,"variables":12,"lower":0}.
     {"Is 12 a perfect number\u2028how many non-negative integer solutions does x1 + x2 + x3 = 10 have?", kWithheld, "stars_and_bars", "{\"lower\":0,\"total\":10,\"variables\":3}", "the sentence 'Is 12 a perfect number'"},
     // Before: {"total":12,"variables":97,"lower":1}.
@@ -439,14 +441,15 @@ const std::vector<std::vector<std::string>>& break_classes() {
 }
 
 // Every documented question and check, with one, two and three breaking
-// characters at each gap beside a digit and at every fifth other gap. The
-// classes run through every ordered pair (and a drawn third), one pair per
-// gap in turn, so every pair of classes stands at gaps of every question.
-TEST(TypedFills, BreaksOfEveryClassAtTheGaps) {
+// characters at every gap: those beside a digit, or the others (two tests,
+// each within its time). The classes run through every ordered pair (and a
+// drawn third), one pair per gap in turn, so every pair of classes stands
+// at gaps of every question.
+void breaks_at_gaps(bool by_digits, const char* what) {
     const std::vector<Documented>& documented = answered_documented();
     ASSERT_GE(documented.size(), 200u);
     const auto& classes = break_classes();
-    dm::SlotDraws draws{{20261219}};
+    dm::SlotDraws draws{{by_digits ? 20261219u : 20261221u}};
     std::vector<Built> built;
     size_t turn = 0;
     for (const Documented& d : documented) {
@@ -455,7 +458,7 @@ TEST(TypedFills, BreaksOfEveryClassAtTheGaps) {
             if ((static_cast<unsigned char>(q[at]) & 0xC0) == 0x80) continue;
             const bool by_digit = std::isdigit(static_cast<unsigned char>(q[at - 1])) ||
                                   std::isdigit(static_cast<unsigned char>(q[at]));
-            if (!by_digit && at % 5 != 0) continue;
+            if (by_digit != by_digits) continue;
             const size_t pair = turn++ % (classes.size() * classes.size());
             const auto& a = classes[pair / classes.size()];
             const auto& b = classes[pair % classes.size()];
@@ -465,8 +468,11 @@ TEST(TypedFills, BreaksOfEveryClassAtTheGaps) {
                 built.push_back({q.substr(0, at) + brk + q.substr(at), {}, 0});
         }
     }
-    expect_no_fault(built, "breaks of every class at the gaps");
+    expect_no_fault(built, what);
 }
+
+TEST(TypedFills, BreaksOfEveryClassBesideDigits) { breaks_at_gaps(true, "breaks of every class beside digits"); }
+TEST(TypedFills, BreaksOfEveryClassAtOtherGaps) { breaks_at_gaps(false, "breaks of every class at the other gaps"); }
 
 std::string unmarked(std::string q) {
     if (!q.empty() && (q.back() == '?' || q.back() == '.')) q.pop_back();
@@ -593,15 +599,22 @@ const Row kMessageRows[] = {
     {"Compute 835859569474495^7 (mod 1), in base 917.", kWithheld, "mod_pow", "", "it needs: exponent, base;"},
     // Before: "it needs: k", where n is taken out too.
     {"In how many ways can 1 1 people be arranged in a row?", kWithheld, "permutations", "{}", "(it needs: k, n;"},
-    // Before: no need named, where c is taken out.
-    {"Decrypt c = 32\u2006\u007f33 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "", "(it needs: c;"},
+    // Before: no need named, where c is taken out; then "the asked quantity
+    // is written as the symbol 'c'", a given named, and '\u007f33', a piece.
+    {"Decrypt c = 32\u2006\u007f33 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "", "(it needs: c; the question holds \\u007f, a control character, which is not read; could not read '32\u2006\\u007f33' as one number in this wording)"},
     // Before: "the sentence '34 objects are there?' may change the question", a glued comma read as a clause's end.
-    {"How many derangements of 12,34 objects are there?", kWithheld, "derangements", "{}", "(it needs: n; 2 stated value(s) could not be placed;"},
-    {"How many permutations of 1,23,45,67 elements have exactly 3 cycles?", kWithheld, "stirling1", "", "(it needs: n; 3 stated value(s) could not be placed;"},
+    // Before also: "could not tell what '12' is for", a piece of the number typed.
+    {"How many derangements of 12,34 objects are there?", kWithheld, "derangements", "{}", "(it needs: n; 2 stated value(s) could not be placed; could not tell what '12,34' is for)"},
+    {"How many permutations of 1,23,45,67 elements have exactly 3 cycles?", kWithheld, "stirling1", "", "could not tell what '1,23,45,67' is for"},
     // Before: "'000' has a leading zero", a piece of the number typed.
     {"How many onto functions are there from a 10\u00a0000-element set to a 3-element set?", kWithheld, "stirling2", "", "(it needs: n; could not read '10\u00a0000' as one number in this wording)"},
     // Before: '1\u202f\u2002234', U+2000 composed as U+2002.
     {"Convert 1\u202f\u2000234 from base 10 to base 7.", kWithheld, "base_convert", "", "digits: '1\u202f\u2000234' holds a blank"},
+    // Before: 'findः', the joiner typed inside the word left out.
+    {"Find\u200d\u0903\ufffd the next prime after 1009.", kWithheld, "next_prime", "", "the asked 'Find\\u200d\\u0903' is not a word"},
+    {"What is the Pr\u00fcfer\u200d\u0903\ufffd code of the tree with edges 1-5, 2-4, 3-4, 4-5, 5-6?", kWithheld, "", "", "the asked 'Pr\u00fcfer\\u200d\\u0903' is not a word"},
+    // Before: '\ufffd p -> q)', the field's blank where U+2000 was typed.
+    {"Is (\ufffd\u2000p -> q) | (q -> p) a tautology?", "INVALID_INPUT", "logic_tautology", "{}", "cannot read the formula at '\ufffd\u2000p -> q)'"},
 };
 // clang-format on
 

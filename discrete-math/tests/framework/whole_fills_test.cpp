@@ -78,8 +78,11 @@ const Row kRows[] = {
     // 1000 and p = 3120; the totient with n = 1; partitions with n = 1.
     {"In how many ways can we partition a set of 4 elements, compute the number of integer partitions of 100.",
      kWithheld, "", "", "may change the question"},
+    // The reader reads the ElGamal clause whole, with its own values: its
+    // form opens, and the message names the other clause.
     {"Find the RSA private key d for p = 61, q = 53 and e = 17, encrypt m = 100 with ElGamal for p = 467, g = 2, "
-     "x = 127, k = 214.", kWithheld, "rsa_keygen", R"({"p":61,"q":53,"e":17})", "'encrypt m = 100"},
+     "x = 127, k = 214.", kWithheld, "elgamal_encrypt", R"({"p":467,"g":2,"x":127,"k":214,"m":100})",
+     "the sentence 'Find the RSA private key d for p = 61, q = 53 and e = 17' may change the question"},
     {"What is 17^-1 mod 3120, and also give the integer square root of 1000?", kWithheld, "", "!3120", ""},
     {"How many integers from 1 to 1000 are divisible by 3, 5 or 7, compute phi(100).", kWithheld, "", "!:1}", ""},
     {"Compute C(52, 11) and how many integers from 1 to 1000 are even.", kWithheld, "", "!:1}", ""},

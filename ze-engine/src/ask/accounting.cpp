@@ -154,33 +154,34 @@ const InputSpec* input_of(const ValueReaderState& s, const std::string& symbol) 
 }
 
 // The number joined to the number at i on its right into a date, a time, a
-// fraction or a version: "12/03/2025", "10:30", "1/2", "2025-03-12"; none
-// when nothing is glued there.
-std::optional<size_t> joined_after(std::span<const QuestionToken> t, size_t i) {
+// fraction or a version: "12/03/2025", "10:30", "1/2", "2025-03-12"; and,
+// with `commas`, a comma glued on both sides ("12,34"), which a message
+// names as the one run typed; none when nothing is glued there.
+std::optional<size_t> joined_after(std::span<const QuestionToken> t, size_t i, bool commas) {
     const size_t n = t.size();
     if (i + 1 >= n || t[i].kind != TokenKind::Number || t[i + 1].after_space) return std::nullopt;
     if (t[i + 1].kind == TokenKind::Number && (t[i + 1].text.starts_with('-') || t[i + 1].text.starts_with('.')))
         return i + 1;
     if ((symbol_is(t[i + 1], "/") || symbol_is(t[i + 1], ":") || symbol_is(t[i + 1], "-") ||
-         symbol_is(t[i + 1], ".")) &&
+         symbol_is(t[i + 1], ".") || (commas && symbol_is(t[i + 1], ","))) &&
         i + 2 < n && t[i + 2].kind == TokenKind::Number && !t[i + 2].after_space)
         return i + 2;
     return std::nullopt;
 }
 
 // The whole run of numbers joined around p, as (first, last).
-std::pair<size_t, size_t> joined_run(std::span<const QuestionToken> t, size_t p) {
+std::pair<size_t, size_t> joined_run(std::span<const QuestionToken> t, size_t p, bool commas = false) {
     size_t first = p, last = p;
     for (bool moved = true; moved && first > 0;) {
         moved = false;
         for (size_t back = 1; back <= 2 && back <= first; ++back)
-            if (joined_after(t, first - back) == first) {
+            if (joined_after(t, first - back, commas) == first) {
                 first -= back;
                 moved = true;
                 break;
             }
     }
-    while (const std::optional<size_t> next = joined_after(t, last)) last = *next;
+    while (const std::optional<size_t> next = joined_after(t, last, commas)) last = *next;
     return {first, last};
 }
 
@@ -689,7 +690,7 @@ void account_for_values(ValueReaderState& s) {
             break;
         }
         if (named.empty()) {
-            const auto [first, last] = joined_run(s.tokens, p);
+            const auto [first, last] = joined_run(s.tokens, p, true);
             named = fmt::format("could not tell what '{}' is for", written(s.tokens, first, last));
         }
     }

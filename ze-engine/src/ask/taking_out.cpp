@@ -752,13 +752,14 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
 }
 
 std::string held_sentence_note(std::span<const QuestionToken> sentence) {
-    // Each token as typed: a sign joined to its number keeps its blank
-    // ("- 100"), as the student wrote it.
-    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(slot_written_text(sentence, {0, sentence.size()})));
+    // Every character as typed, once: a sign joined to its number keeps its
+    // blank ("- 100"), as the student wrote it; what draws nothing is shown
+    // as its escape.
+    return held_text_note(tokens_as_typed(sentence, {0, sentence.size()}));
 }
 
 std::string held_text_note(std::string_view typed) {
-    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(typed));
+    return fmt::format(fmt::runtime(kHeldSentence), shown_in_message(typed));
 }
 
 std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,

@@ -589,14 +589,36 @@ std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
         // is a piece of one run of digits ("10\u00a0000-element", which the
         // hyphen keeps from being read as 10000): the note names the run as
         // typed, never the piece ("'000' has a leading zero").
-        const bool digits = !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        });
-        const bool blanks = !t.gap.empty() && std::none_of(t.gap.begin(), t.gap.end(), [](char c) {
-            return c == '\n' || c == '\r' || c == '\v' || c == '\f';
-        });
-        if (k > 0 && tokens[k - 1].kind == TokenKind::Number && digits && blanks)
-            return "could not read '" + shown_in_message(tokens_as_typed(tokens, {k - 1, 2})) +
+        // The piece may start with a character that draws nothing or a
+        // control ("32\u2006\u007f33"): it is digits as shown.
+        bool digits = false, others = false;
+        for (size_t b = 0; b < t.text.size();) {
+            const char32_t c = next_utf8_char(t.text, b);
+            if (c >= '0' && c <= '9') digits = true;
+            else if (char_kind(c) == CharKind::Shown || char_kind(c) == CharKind::Blank) others = true;
+        }
+        digits = digits && !others;
+        // Back over marks that draw nothing or are refused ("32\u2006\u007f33"
+        // holds the DEL as a token of its own), to the number before them.
+        const auto line_end_in = [](std::string_view text) {
+            for (size_t b = 0; b < text.size();)
+                if (is_line_break(next_utf8_char(text, b))) return true;
+            return false;
+        };
+        const auto draws_nothing = [](std::string_view text) {
+            for (size_t b = 0; b < text.size();)
+                if (char_kind(next_utf8_char(text, b)) == CharKind::Shown) return false;
+            return true;
+        };
+        size_t before = k;
+        bool apart = !t.gap.empty(), parted = !line_end_in(t.gap);
+        while (before > 0 && tokens[before - 1].kind == TokenKind::Symbol && draws_nothing(tokens[before - 1].text)) {
+            --before;
+            apart = true;
+            parted = parted && !line_end_in(tokens[before].gap);
+        }
+        if (apart && parted && before > 0 && tokens[before - 1].kind == TokenKind::Number && digits)
+            return "could not read '" + shown_in_message(tokens_as_typed(tokens, {before - 1, k - before + 2})) +
                    "' as one number in this wording";
         return not_a_number_doubt(t);
     }

@@ -416,6 +416,32 @@ bool answered(const json::Value& read) {
     return code != nullptr && code->is_string() && code->as_string() == "SOLVED";
 }
 
+// Whether a clause read alone asks a question of a capability with values
+// of its own, and needs inputs it does not give, and no more: its
+// message's one note names them.
+bool asks_for_more(const json::Value& read) {
+    const json::Value* code = read.find("outcome");
+    const json::Value* needs = read.find("needs");
+    const json::Value* inputs = read.find("inputs");
+    const json::Value* message = read.find("message");
+    if (code == nullptr || !code->is_string() || code->as_string() != "NEEDS_INPUT" || capability_of(read).empty() ||
+        needs == nullptr || !needs->is_array() || needs->as_array().empty() || inputs == nullptr ||
+        !inputs->is_object() || inputs->as_object().empty() || message == nullptr || !message->is_string())
+        return false;
+    const std::string& text = message->as_string();
+    const size_t open = text.find("(it needs: ");
+    const size_t close = open == std::string::npos ? open : text.find(')', open);
+    return close != std::string::npos && text.substr(open, close - open).find(';') == std::string::npos;
+}
+
+// Whether the joiner is a line end.
+bool line_joined(std::string_view question, const Joiner& j) {
+    const std::string_view joined = question.substr(j.from, j.to - j.from);
+    for (size_t b = 0; b < joined.size();)
+        if (!is_line_break(next_utf8_char(joined, b))) return false;
+    return !joined.empty();
+}
+
 // The words that open the pack's documented questions and checks, in
 // lower case ("what", "how", "compute", "in"), and "0" where one opens
 // with a number ("100 letters are put into 9 mailboxes; ..."). Made once
@@ -567,7 +593,13 @@ std::optional<QuestionsApart> questions_apart(const Model& model, std::string_vi
             const auto [from, to] = trimmed_clause(question, chars, pieces[i].first, pieces[j - 1].second);
             if (to <= from || tried.contains({from, to})) continue;
             json::Value r = read(question.substr(from, to - from));
-            if (!answered(r)) {
+            // A clause on a line of its own may ask a question that needs
+            // more than it gives ("Find the Diffie-Hellman shared secret for
+            // p = 23 and g = 5", then a line that asks another): it is read
+            // apart too, where a question after it reads answered.
+            const bool own_line = j < n && line_joined(question, joiners[j - 1]) &&
+                                  (i == 0 || line_joined(question, joiners[i - 1]));
+            if (!answered(r) && !(own_line && asks_for_more(r))) {
                 tried.emplace(std::pair<size_t, size_t>{from, to}, false);
                 continue;
             }
@@ -635,6 +667,15 @@ json::Value open_one_of(const Model& model, std::string_view question, json::Val
         if (p != nullptr)
             for (const InputSpec& in : p->inputs)
                 if (in.required) needs.push_back(json::Value::string(in.symbol));
+    }
+    // A clause that needs more than it gives opens with what it needs named.
+    if (const json::Value* own_needs = own.find("needs");
+        same.size() <= 1 && own_needs != nullptr && own_needs->is_array() && !own_needs->as_array().empty()) {
+        std::vector<std::string> names;
+        for (const json::Value& need : own_needs->as_array())
+            if (need.is_string()) names.push_back(need.as_string());
+        needs = *own_needs;
+        if (std::optional<std::string> note = needs_note(p, names, {})) notes.push_back(std::move(*note));
     }
     for (size_t i = 0; i < apart.clauses.size(); ++i)
         if (std::find(same.begin(), same.end(), i) == same.end() || (same.size() == 1 && i != k))

@@ -1,5 +1,9 @@
 #include "ask/typed_quotes.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,18 +16,49 @@
 namespace ze {
 namespace {
 
-// The read text as UTF-8, with the character each byte belongs to.
+// The read text as UTF-8, with the character each byte belongs to, as a
+// message's piece is matched against it: each character decomposed (a
+// field keeps "C\u0301" composed as "\u0106"), what draws nothing left out
+// (the field's text may keep a joiner the reading dropped), every blank a
+// space (a field keeps "\u2000" as "\u2002"). Lowered, each character is
+// in lower case too, as the reader names a word ("findः" of "Find\u200dः").
 struct ReadText {
     std::string bytes;
     std::vector<size_t> char_of_byte;
 };
 
-ReadText read_text(const NormalisedText& n) {
+void append_matched(std::string& out, char32_t c, bool lowered) {
+    if (is_silent_char(c)) return;
+    UChar32 u = static_cast<UChar32>(c);
+    if (u_charType(u) == U_SPACE_SEPARATOR) u = ' ';
+    if (lowered) u = u_tolower(u);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString parts;
+    if (U_FAILURE(status) || !nfd->getDecomposition(u, parts)) {
+        append_utf8(out, static_cast<uint32_t>(u));
+        return;
+    }
+    for (int32_t k = 0; k < parts.length();) {
+        const UChar32 part = parts.char32At(k);
+        append_utf8(out, static_cast<uint32_t>(part));
+        k += U16_LENGTH(part);
+    }
+}
+
+ReadText read_text(const NormalisedText& n, bool lowered = false) {
     ReadText out;
     for (size_t i = 0; i < n.chars.size(); ++i) {
-        append_utf8(out.bytes, static_cast<uint32_t>(n.chars[i]));
+        append_matched(out.bytes, n.chars[i], lowered);
         out.char_of_byte.resize(out.bytes.size(), i);
     }
+    return out;
+}
+
+// The text as the read text is matched.
+std::string matched_text(std::string_view s, bool lowered = false) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) append_matched(out, next_utf8_char(s, i), lowered);
     return out;
 }
 
@@ -120,8 +155,8 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
     // question of ASCII alone is read as typed.
     if (ascii_prefix_length(question) == question.size()) return std::string(message);
     const NormalisedText n = normalised_with_origins(question);
-    if (!n.changed) return std::string(message);
     const ReadText r = read_text(n);
+    std::optional<ReadText> lower;
     std::string out;
     size_t i = 0, after = 0;
     while (i < message.size()) {
@@ -152,8 +187,21 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
         // Advice names the value meant, never the text typed: "write it as
         // \"A'\"" stays so where the question types "A\u2019".
         const bool advice = message.substr(0, i).ends_with("write it as ");
-        if (!advice && question.find(read_piece_text) == std::string_view::npos)
-            found = typed_piece(n, r, read_piece_text, after);
+        if (!advice && question.find(read_piece_text) == std::string_view::npos) {
+            found = typed_piece(n, r, matched_text(read_piece_text), after);
+            // A word the reader names in lower case is its typed text where
+            // the reading left characters out of it ("Find\u200dः" for
+            // "findः"); where it left none, the lower-case name is typed.
+            if (!found) {
+                if (!lower) lower = read_text(n, true);
+                found = typed_piece(n, *lower, matched_text(read_piece_text, true), after);
+                std::string typed_lower;
+                if (found)
+                    for (const char32_t c : found->first)
+                        append_utf8(typed_lower, static_cast<uint32_t>(u_tolower(static_cast<UChar32>(c))));
+                if (found && typed_lower == read_piece_text) found.reset();
+            }
+        }
         if (!found) {
             out.append(message.substr(i, close + 1 - i));
             i = close + 1;
@@ -193,10 +241,10 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
 std::string text_as_typed(std::string_view piece, std::string_view question) {
     if (piece.empty()) return {};
     const NormalisedText n = normalised_with_origins(question);
-    if (!n.changed) return std::string(piece);
     const ReadText r = read_text(n);
-    for (size_t at = r.bytes.find(piece); at != std::string::npos; at = r.bytes.find(piece, at + 1)) {
-        const size_t end = at + piece.size();
+    const std::string matched = matched_text(piece);
+    for (size_t at = r.bytes.find(matched); at != std::string::npos; at = r.bytes.find(matched, at + 1)) {
+        const size_t end = at + matched.size();
         if ((at > 0 && r.char_of_byte[at - 1] == r.char_of_byte[at]) ||
             (end < r.bytes.size() && r.char_of_byte[end - 1] == r.char_of_byte[end]))
             continue;

@@ -629,10 +629,19 @@ void check_asked_phrase(ValueReaderState& s) {
     WordSet variables;
     for (size_t i = 0; i < s.tokens.size(); ++i)
         if (formula_variable_at(s.procedure, s.tokens, i)) variables.insert(normalize_word(s.tokens[i].lower));
+    // A symbol the question gives a value ("Decrypt c = 2791 ...") is an
+    // input named, not the asked quantity.
+    const auto stated = [&](const std::string& head) {
+        for (size_t i = 0; i + 1 < t.size(); ++i)
+            if (t[i].kind == TokenKind::Word && symbol_is(t[i + 1], "=") && without_apostrophes(t[i].lower) == head)
+                return true;
+        return false;
+    };
     for (const std::string& head : phrase.head) {
         const std::string w = normalize_word(head);
         if (is_stop_word(w) || is_generic_noun(w) || variables.contains(w)) continue;
         if (reader_char_count(w) < 3) {
+            if (stated(head)) continue;
             s.doubt(fmt::format("the asked quantity is written as the symbol '{}'", named_word(head, w)));
             break;
         }
