@@ -117,7 +117,7 @@ TEST(EveryToken, Questions) {
         {"How many partitions\u0007 of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "\\u0007, a control character, after 'partitions'"},
         {"How many partitions of 10 are there? \uFDD0", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
-         "the sentence '\uFDD0'"},
+         "the sentence '\\ufdd0'"},
         {"How many partitions of 10 \u0378 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "\\u0378"},
 
