@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,12 @@ const Row kRows[] = {
     // Before: {"n":9}.
     {"If n = 9, what is the smallest prime greater than 89676258843673?", kWithheld, "next_prime", "{}", "both the statement"},
     // Before: {"formula1":"p","formula2":"~(5 | t) & ~p"}.
-    {"Suppose s = 5, is p equivalent to ~(s | t) & ~p?", kWithheld, "logic_equivalence", "{\"formula1\":\"p\"}", ""},
+    // Before also: "cannot read formula2 at '5 | t) & ~'", a formula never typed.
+    {"Suppose s = 5, is p equivalent to ~(s | t) & ~p?", kWithheld, "logic_equivalence", "{}", "the sentence 'Suppose s = 5' may change the question"},
+    // Before: "the letter 'q' in 'p -> q' is not read: write the number it stands for".
+    {"Given q = 1, is (p -> q) | (q -> p) a tautology?", kWithheld, "logic_tautology", "{}", "the sentence 'Given q = 1' may change the question"},
+    // Before: {"formula2":"~(5 | t) & ~p"}, the definition put into the formula.
+    {"Let s = 5. Is p equivalent to ~(s | t) & ~p?", kWithheld, "logic_equivalence", "{\"formula1\":\"p\",\"formula2\":\"~(s | t) & ~p\"}", "the sentence 'Let s = 5.' may change the question"},
     // Before: {"k":7}.
     {"d (k = 7) In how many ways can 5 people be arranged in a row?", kWithheld, "permutations", "{}", ""},
     // Before: {"total":12,"variables":4,"lower":99}.
@@ -554,6 +560,17 @@ TEST(TypedFills, StatementsAndNotes) {
             }
         for (const std::string& text : {"PS: 9917\n" + q, "Page 9917\n" + q, q + "\nThanks, Sam 9917", "Note 9917: " + q})
             built.push_back({text, {}, 9917});
+        // A statement of each one-letter word the question writes (a
+        // formula's variable, an edge's end, an unknown): it rewrites none.
+        std::set<char> letters;
+        for (size_t i = 0; i < q.size(); ++i)
+            if (q[i] >= 'b' && q[i] <= 'z' && (i == 0 || !std::isalnum(static_cast<unsigned char>(q[i - 1]))) &&
+                (i + 1 == q.size() || !std::isalnum(static_cast<unsigned char>(q[i + 1]))))
+                letters.insert(q[i]);
+        for (const char x : letters)
+            for (const std::string& text :
+                 {"Suppose " + std::string(1, x) + " = 9917, " + lowered_first(q), "Let " + std::string(1, x) + " = 9917. " + q})
+                built.push_back({text, {}, 9917});
     }
     expect_no_fault(built, "statements and notes");
 }

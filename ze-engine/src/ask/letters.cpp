@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "ask/asides.h"
+#include "ask/words.h"
 
 namespace ze {
 namespace {
@@ -58,7 +59,7 @@ std::optional<std::vector<Definition>> definitions(std::span<const QuestionToken
 
 // The place of the definitions: a whole sentence [from, to), or a clause
 // from its comma to its last definition, the sentence's final marks left.
-struct Unit {
+struct DefinitionUnit {
     size_t from = 0, to = 0;
     bool sentence = false;
     std::string lead;  // the lead word as written ("Let"), or empty
@@ -84,8 +85,8 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
     return out;
 }
 
-std::vector<Unit> definition_units(std::span<const QuestionToken> t) {
-    std::vector<Unit> units;
+std::vector<DefinitionUnit> definition_units(std::span<const QuestionToken> t) {
+    std::vector<DefinitionUnit> units;
     for (const auto& [from, to] : sentences_of(t)) {
         size_t end = to;
         while (end > from && final_mark(t[end - 1])) --end;
@@ -207,6 +208,19 @@ std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_wor
     return tokens_text(t, from, to);
 }
 
+// Whether the letter at i is a variable of a logic formula or the unknown
+// of a congruence: a connective or "≡" stands beside it, past brackets
+// ("~(s | t) & ~p", "x ≡ 3 (mod 5)"). A definition gives no such letter a
+// value: a formula or a congruence is never rewritten.
+bool formula_variable(std::span<const QuestionToken> t, size_t i) {
+    size_t before = i;
+    while (before > 0 && symbol_is(t[before - 1], "(")) --before;
+    size_t after = i + 1;
+    while (after < t.size() && symbol_is(t[after], ")")) ++after;
+    const auto beside = [&](size_t k) { return logic_connective_at(t, k) || symbol_is(t[k], "\u2261"); };
+    return (before > 0 && beside(before - 1)) || (after < t.size() && beside(after));
+}
+
 constexpr std::string_view kGluedLetter = "the letter '{}' in '{}' is not read: write the number it stands for";
 constexpr std::string_view kTwoValues = "the letter '{}' is given two values";
 
@@ -214,14 +228,14 @@ constexpr std::string_view kTwoValues = "the letter '{}' is given two values";
 
 std::string defined_letter_doubt(std::span<const QuestionToken> t) {
     const size_t n = t.size();
-    const std::vector<Unit> units = definition_units(t);
+    const std::vector<DefinitionUnit> units = definition_units(t);
     if (units.empty()) return {};
     std::vector<bool> in_unit(n, false);
-    for (const Unit& u : units)
+    for (const DefinitionUnit& u : units)
         for (size_t i = u.from; i < u.to; ++i) in_unit[i] = true;
     std::vector<std::string> names;
     std::string twice;
-    for (const Unit& u : units)
+    for (const DefinitionUnit& u : units)
         for (const Definition& d : u.definitions) {
             const std::string& name = t[d.letter].text;
             if (std::find(names.begin(), names.end(), name) != names.end()) {
@@ -241,7 +255,7 @@ std::string defined_letter_doubt(std::span<const QuestionToken> t) {
                 return fmt::format(fmt::runtime(kGluedLetter), name, whole.empty() ? t[i].text : whole);
             }
             const std::optional<std::string> rest = letter_use(t, i, name);
-            if (!rest) continue;
+            if (!rest || formula_variable(t, i)) continue;
             // "n = 5" written again gives the letter a second value.
             if (i + 1 < n && (symbol_is(t[i + 1], "=") || symbol_is(t[i + 1], ":"))) {
                 if (twice.empty()) twice = name;
@@ -272,7 +286,7 @@ std::optional<LetterNote> letter_note(std::string_view note) {
 
 std::vector<std::string> defined_letters(std::span<const QuestionToken> sentence) {
     std::vector<std::string> out;
-    for (const Unit& u : definition_units(sentence)) {
+    for (const DefinitionUnit& u : definition_units(sentence)) {
         if (!u.sentence || u.from != 0 || u.to != sentence.size()) continue;
         for (const Definition& d : u.definitions) out.push_back(sentence[d.letter].text);
     }
@@ -331,10 +345,10 @@ std::string place_letters(TracedTokens& traced, Account& account) {
     const std::span<const QuestionToken> t(traced.tokens);
     if (std::string doubt = defined_letter_doubt(t); !doubt.empty()) return doubt;
     const size_t n = t.size();
-    const std::vector<Unit> units = definition_units(t);
+    const std::vector<DefinitionUnit> units = definition_units(t);
     if (units.empty()) return {};
     std::vector<bool> in_unit(n, false);
-    for (const Unit& u : units) {
+    for (const DefinitionUnit& u : units) {
         for (size_t i = u.from; i < u.to; ++i) in_unit[i] = true;
         for (const Definition& d : u.definitions) {
             // One plain number: no list, no number the field refuses.
@@ -348,7 +362,7 @@ std::string place_letters(TracedTokens& traced, Account& account) {
         }
     }
     std::vector<std::pair<std::string, size_t>> values;  // letter -> value token
-    for (const Unit& u : units)
+    for (const DefinitionUnit& u : units)
         for (const Definition& d : u.definitions) {
             const std::string& name = t[d.letter].text;
             if (std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == name; })) return {};
@@ -365,6 +379,7 @@ std::string place_letters(TracedTokens& traced, Account& account) {
             std::optional<std::string> rest = letter_use(t, i, name);
             if (!rest) continue;
             if (i + 1 < n && (symbol_is(t[i + 1], "=") || symbol_is(t[i + 1], ":"))) return {};
+            if (formula_variable(t, i)) return {};
             rest_of[i] = std::move(rest);
             value_of[i] = value;
             if (std::find(used.begin(), used.end(), name) == used.end()) used.push_back(name);

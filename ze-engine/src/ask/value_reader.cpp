@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 
 #include "ask/context.h"
+#include "ask/formula_text.h"
 #include "ask/search.h"
+#include "ask/taking_out.h"
 #include "ask/value_roles.h"
 #include "ask/value_steps.h"
 #include "ask/values.h"
@@ -1106,6 +1108,17 @@ std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState&
         const std::string& name = t[*letter].text;
         if (std::find(named.begin(), named.end(), name) != named.end()) continue;
         named.push_back(name);
+        // A letter the question uses only as a variable of its formula
+        // ("Suppose s = 5, is p equivalent to ~(s | t) & ~p?") has no number
+        // to write there: the statement is named as typed, from its lead
+        // word.
+        if (!uses.empty() && std::all_of(uses.begin(), uses.end(), [&](size_t u) {
+                return formula_variable_at(s.procedure, t, u);
+            })) {
+            const size_t from = *letter > 0 && t[*letter - 1].kind == TokenKind::Word ? *letter - 1 : *letter;
+            s.doubt(held_text_note(tokens_as_typed(t, {from, p - from + 1})));
+            continue;
+        }
         s.doubt(fmt::format(fmt::runtime(kUnreadLetter), name));
     }
     return set_aside;

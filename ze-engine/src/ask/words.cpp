@@ -88,13 +88,17 @@ constexpr std::string_view logic_operator_words[] = {"xor", "implies", "iff"};
 
 }  // namespace
 
+bool logic_connective_at(std::span<const QuestionToken> tokens, size_t i) {
+    if (i >= tokens.size()) return false;
+    const QuestionToken& t = tokens[i];
+    if (in_table(logic_operators, t.text) || in_table(logic_operator_words, t.lower)) return true;
+    if (t.text == "-" && i + 1 < tokens.size() && tokens[i + 1].text == ">" && !tokens[i + 1].after_space) return true;
+    return t.text == ">" && !t.after_space && i > 0 && tokens[i - 1].text == "-";
+}
+
 bool holds_logic_formula(std::span<const QuestionToken> tokens) {
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const QuestionToken& t = tokens[i];
-        if (in_table(logic_operators, t.text) || in_table(logic_operator_words, t.lower)) return true;
-        if (t.text == "-" && i + 1 < tokens.size() && tokens[i + 1].text == ">" && !tokens[i + 1].after_space)
-            return true;
-    }
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (logic_connective_at(tokens, i)) return true;
     return false;
 }
 

@@ -32,6 +32,10 @@ bool holds_phrase(const std::vector<std::string>& words, const std::vector<std::
 
 // Whether the tokens write a propositional formula: one of its operator
 // signs or words, or "->" written as "-" and ">" side by side.
+// Whether the token at i is a connective of a logic formula: "&", "|",
+// "~", "¬", "∧", "∨", "→", "↔", "xor", "implies", "iff", or either mark of
+// a glued "->".
+bool logic_connective_at(std::span<const QuestionToken> tokens, size_t i);
 bool holds_logic_formula(std::span<const QuestionToken> tokens);
 
 // The reader's query: each distinct normalised word that is not a stop word,
