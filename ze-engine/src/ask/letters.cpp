@@ -209,16 +209,24 @@ std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_wor
 }
 
 // Whether the letter at i is a variable of a logic formula or the unknown
-// of a congruence: a connective or "≡" stands beside it, past brackets
-// ("~(s | t) & ~p", "x ≡ 3 (mod 5)"). A definition gives no such letter a
-// value: a formula or a congruence is never rewritten.
+// of a congruence: a connective or "≡" stands beside it past brackets,
+// with a blank between ("~(s | t) & ~p", "x ≡ 3 (mod 5)"). A definition
+// gives no such letter a value: a formula or a congruence is never
+// rewritten. A letter glued to a sign ("C->D", "(p&q)") is a use the
+// letter's note names.
 bool formula_variable(std::span<const QuestionToken> t, size_t i) {
     size_t before = i;
     while (before > 0 && symbol_is(t[before - 1], "(")) --before;
     size_t after = i + 1;
     while (after < t.size() && symbol_is(t[after], ")")) ++after;
     const auto beside = [&](size_t k) { return logic_connective_at(t, k) || symbol_is(t[k], "\u2261"); };
-    return (before > 0 && beside(before - 1)) || (after < t.size() && beside(after));
+    const auto blank = [&](size_t from, size_t to) {
+        for (size_t k = from; k <= to; ++k)
+            if (t[k].after_space) return true;
+        return false;
+    };
+    return (before > 0 && beside(before - 1) && blank(before, i)) ||
+           (after < t.size() && beside(after) && blank(i + 1, after));
 }
 
 constexpr std::string_view kGluedLetter = "the letter '{}' in '{}' is not read: write the number it stands for";
