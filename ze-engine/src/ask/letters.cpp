@@ -209,8 +209,9 @@ std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_wor
 }
 
 // Whether the letter at i is a variable of a logic formula or the unknown
-// of a congruence: a connective or "≡" stands beside it past brackets,
-// with a blank between ("~(s | t) & ~p", "x ≡ 3 (mod 5)"). A definition
+// of a congruence: a connective stands beside it past brackets, or "≡"
+// after it, with a blank between ("~(s | t) & ~p", "x ≡ 3 (mod 5)"; the
+// letters of "7x ≡ m (mod b)" after "≡" stand for values). A definition
 // gives no such letter a value: a formula or a congruence is never
 // rewritten. A letter glued to a sign ("C->D", "(p&q)") is a use the
 // letter's note names.
@@ -219,7 +220,7 @@ bool formula_variable(std::span<const QuestionToken> t, size_t i) {
     while (before > 0 && symbol_is(t[before - 1], "(")) --before;
     size_t after = i + 1;
     while (after < t.size() && symbol_is(t[after], ")")) ++after;
-    const auto beside = [&](size_t k) { return logic_connective_at(t, k) || symbol_is(t[k], "\u2261"); };
+    const auto beside = [&](size_t k) { return logic_connective_at(t, k) || (k > i && symbol_is(t[k], "\u2261")); };
     const auto blank = [&](size_t from, size_t to) {
         for (size_t k = from; k <= to; ++k)
             if (t[k].after_space) return true;
