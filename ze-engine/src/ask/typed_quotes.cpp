@@ -154,9 +154,10 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
     // Every character the reader reads as another is beyond ASCII: a
     // question of ASCII alone is read as typed.
     if (ascii_prefix_length(question) == question.size()) return std::string(message);
-    const NormalisedText n = normalised_with_origins(question);
-    const ReadText r = read_text(n);
-    std::optional<ReadText> lower;
+    // The reading and its matched texts are made only for a piece that the
+    // question does not type as quoted, which most messages have none of.
+    std::optional<NormalisedText> n;
+    std::optional<ReadText> r, lower;
     std::string out;
     size_t i = 0, after = 0;
     while (i < message.size()) {
@@ -188,13 +189,17 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
         // \"A'\"" stays so where the question types "A\u2019".
         const bool advice = message.substr(0, i).ends_with("write it as ");
         if (!advice && question.find(read_piece_text) == std::string_view::npos) {
-            found = typed_piece(n, r, matched_text(read_piece_text), after);
+            if (!n) {
+                n = normalised_with_origins(question);
+                r = read_text(*n);
+            }
+            found = typed_piece(*n, *r, matched_text(read_piece_text), after);
             // A word the reader names in lower case is its typed text where
             // the reading left characters out of it ("Find\u200dः" for
             // "findः"); where it left none, the lower-case name is typed.
             if (!found) {
-                if (!lower) lower = read_text(n, true);
-                found = typed_piece(n, *lower, matched_text(read_piece_text, true), after);
+                if (!lower) lower = read_text(*n, true);
+                found = typed_piece(*n, *lower, matched_text(read_piece_text, true), after);
                 std::string typed_lower;
                 if (found)
                     for (const char32_t c : found->first)
