@@ -302,10 +302,7 @@ size_t leading_bullet_end(std::span<const QuestionToken> t) {
     // Only the keyboard's "-" is such a bullet: "\u2013 100 letters" may be
     // a sign meant, and stays, so the question is withheld.
     // A dash alone on its line is a sign set apart ("-\n3"), no bullet.
-    bool line_break = false;
-    // Every character of the gap is read, so the index moves on each pass.
-    for (size_t at = 0; at < next.gap.size();)
-        if (is_line_break(next_utf8_char(next.gap, at))) line_break = true;
+    const bool line_break = has_line_break(next.gap);
     if (symbol_in(t[0], {"-", "*"}) && !t[0].typographic && !line_break && next.kind == TokenKind::Number &&
         counts_word_after(t, 1))
         return 1;

@@ -582,6 +582,11 @@ std::string not_a_number_doubt(const QuestionToken& token) {
 }
 
 std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
+    const auto draws_nothing = [](std::string_view text) {
+        for (size_t b = 0; b < text.size();)
+            if (char_kind(next_utf8_char(text, b)) == CharKind::Shown) return false;
+        return true;
+    };
     for (size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (!is_unread_number(t)) continue;
@@ -600,22 +605,12 @@ std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
         digits = digits && !others;
         // Back over marks that draw nothing or are refused ("32\u2006\u007f33"
         // holds the DEL as a token of its own), to the number before them.
-        const auto line_end_in = [](std::string_view text) {
-            for (size_t b = 0; b < text.size();)
-                if (is_line_break(next_utf8_char(text, b))) return true;
-            return false;
-        };
-        const auto draws_nothing = [](std::string_view text) {
-            for (size_t b = 0; b < text.size();)
-                if (char_kind(next_utf8_char(text, b)) == CharKind::Shown) return false;
-            return true;
-        };
         size_t before = k;
-        bool apart = !t.gap.empty(), parted = !line_end_in(t.gap);
+        bool apart = !t.gap.empty(), parted = !has_line_break(t.gap);
         while (before > 0 && tokens[before - 1].kind == TokenKind::Symbol && draws_nothing(tokens[before - 1].text)) {
             --before;
             apart = true;
-            parted = parted && !line_end_in(tokens[before].gap);
+            parted = parted && !has_line_break(tokens[before].gap);
         }
         if (apart && parted && before > 0 && tokens[before - 1].kind == TokenKind::Number && digits)
             return "could not read '" + shown_in_message(tokens_as_typed(tokens, {before - 1, k - before + 2})) +

@@ -436,10 +436,7 @@ bool asks_for_more(const json::Value& read) {
 
 // Whether the joiner is a line end.
 bool line_joined(std::string_view question, const Joiner& j) {
-    const std::string_view joined = question.substr(j.from, j.to - j.from);
-    for (size_t b = 0; b < joined.size();)
-        if (!is_line_break(next_utf8_char(joined, b))) return false;
-    return !joined.empty();
+    return has_line_break(question.substr(j.from, j.to - j.from));
 }
 
 // The words that open the pack's documented questions and checks, in

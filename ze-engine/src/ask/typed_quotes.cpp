@@ -32,10 +32,13 @@ void append_matched(std::string& out, char32_t c, bool lowered) {
     UChar32 u = static_cast<UChar32>(c);
     if (u_charType(u) == U_SPACE_SEPARATOR) u = ' ';
     if (lowered) u = u_tolower(u);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    static const icu::Normalizer2* const nfd = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
     icu::UnicodeString parts;
-    if (U_FAILURE(status) || !nfd->getDecomposition(u, parts)) {
+    if (nfd == nullptr || !nfd->getDecomposition(u, parts)) {
         append_utf8(out, static_cast<uint32_t>(u));
         return;
     }

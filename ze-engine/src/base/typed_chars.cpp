@@ -58,6 +58,12 @@ std::optional<char32_t> first_refused_char(std::string_view text) {
     return std::nullopt;
 }
 
+bool has_line_break(std::string_view text) {
+    for (size_t i = 0; i < text.size();)
+        if (is_line_break(next_utf8_char(text, i))) return true;
+    return false;
+}
+
 bool has_silent_chars(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {

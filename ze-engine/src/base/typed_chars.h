@@ -60,6 +60,8 @@ bool is_digit_group_blank(char32_t c);
 // around an empty piece), NEL and the line and paragraph separators. In a
 // list, a line break always separates entries.
 bool is_line_break(char32_t c);
+// Whether the text holds a character that ends a line.
+bool has_line_break(std::string_view text);
 // The Unicode name of a character in lower case, as a message names it:
 // "fullwidth comma", "mathematical left angle bracket"; "U+E000" for a
 // character without a name.
