@@ -17,7 +17,8 @@
 //     a clause that starts with a verb after "; " ("; write …", "; use …");
 //   - the capability's own words: "writes 'and'", "its documented wording
 //     '…'", "it answers '…'", "reads directed edges written 'A->B'", "does
-//     not say 'bell'", "the result is the 'fewest' one".
+//     not say 'bell'", "the result is the 'fewest' one", "a negative vertex
+//     takes the minus sign '−'".
 #pragma once
 
 #include <unicode/uchar.h>
@@ -88,7 +89,8 @@ inline bool own_by_words(std::string_view before) {
     const std::string_view c = clause == std::string_view::npos ? before : before.substr(clause + 1);
     for (const std::string_view marker :
          {"e.g.", "as in ", "such as ", "for example", "writes ", "documented wording", "does not say ",
-          "the result is the ", "name here is ", "joined by ", "reads directed edges written ", "it answers "})
+          "the result is the ", "name here is ", "joined by ", "reads directed edges written ", "it answers ",
+          "takes the minus sign "})
         if (c.find(marker) != std::string_view::npos) return true;
     // "write each congruence as 'x ≡ r (mod m)'": the form to write.
     if (c.ends_with(" as ")) return true;

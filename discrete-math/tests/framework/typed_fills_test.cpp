@@ -480,6 +480,35 @@ void breaks_at_gaps(bool by_digits, const char* what) {
 TEST(TypedFills, BreaksOfEveryClassBesideDigits) { breaks_at_gaps(true, "breaks of every class beside digits"); }
 TEST(TypedFills, BreaksOfEveryClassAtOtherGaps) { breaks_at_gaps(false, "breaks of every class at the other gaps"); }
 
+// Every punctuation mark and symbol of Unicode (the P* and S* categories,
+// every plane), each at four gaps of documented questions in turn: two
+// beside a digit, two elsewhere. No mark is a separator the rules were
+// written for only because it was seen.
+TEST(TypedFills, EveryPunctuationMarkAndSymbolAtAGap) {
+    const std::vector<Documented>& documented = answered_documented();
+    std::vector<Built> built;
+    size_t turn = 0;
+    for (UChar32 c = 0x21; c <= 0x10FFFF; ++c) {
+        if ((U_GET_GC_MASK(c) & (U_GC_P_MASK | U_GC_S_MASK)) == 0) continue;
+        std::string mark;
+        ze::append_utf8(mark, static_cast<uint32_t>(c));
+        for (int place = 0; place < 4; ++place, ++turn) {
+            const std::string& q = documented[turn % documented.size()].question;
+            std::vector<size_t> gaps;
+            for (size_t at = 1; at < q.size(); ++at) {
+                if ((static_cast<unsigned char>(q[at]) & 0xC0) == 0x80) continue;
+                const bool by_digit = std::isdigit(static_cast<unsigned char>(q[at - 1])) ||
+                                      std::isdigit(static_cast<unsigned char>(q[at]));
+                if (by_digit == (place < 2)) gaps.push_back(at);
+            }
+            if (gaps.empty()) continue;
+            const size_t at = gaps[(turn / documented.size()) % gaps.size()];
+            built.push_back({q.substr(0, at) + mark + q.substr(at), {}, 0});
+        }
+    }
+    expect_no_fault(built, "every punctuation mark and symbol at a gap");
+}
+
 std::string unmarked(std::string q) {
     if (!q.empty() && (q.back() == '?' || q.back() == '.')) q.pop_back();
     return q;
@@ -631,6 +660,15 @@ const Row kMessageRows[] = {
     {"Find\u200d\u0903\ufffd the next prime after 1009.", kWithheld, "next_prime", "", "the asked 'Find\\u200d\\u0903' is not a word"},
     {"What is the Pr\u00fcfer\u200d\u0903\ufffd code of the tree with edges 1-5, 2-4, 3-4, 4-5, 5-6?", kWithheld, "", "", "the asked 'Pr\u00fcfer\\u200d\\u0903' is not a word"},
     // Before: '\ufffd p -> q)', the field's blank where U+2000 was typed.
+    // Before: '\U0001d158' (musical symbol notehead black), the start of the
+    // field's decomposition of the typed note.
+    {"Does the graph with edges \U0001D15F1-2, 2-3, 3-5 contain a cycle?", kWithheld, "cycle_rank", "", "a name does not start with '\\U0001d15f' (musical symbol quarter note)"},
+    // Before: '\u2add' (nonforking), where forking was typed.
+    {"How many strongly connected components does the directed graph with edges 1->2, 2->1\u2adc, 2->4 have?", kWithheld, "strongly_connected", "", "a name does not hold '\\u2adc' (forking)"},
+    // Before: 'c\U0001f15fompute', a word of more than letters lowered.
+    {"C\U0001F15Fompute C(53, 5).", kWithheld, "", "", "the asked 'C\\U0001f15fompute' is not a word"},
+    // Before: an apostrophe quoted between two more apostrophes.
+    {"Compute the '13th Bernoulli number.", kWithheld, "bernoulli", "", "(\"'\" is not in its documented wording"},
     {"Is (\ufffd\u2000p -> q) | (q -> p) a tautology?", "INVALID_INPUT", "logic_tautology", "{}", "cannot read the formula at '\ufffd\u2000p -> q)'"},
 };
 // clang-format on

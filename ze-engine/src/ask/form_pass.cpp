@@ -801,7 +801,9 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         if (p == nullptr) continue;
         // Characters no documented question writes are named one by one:
         // "'\u0308' (combining diaeresis)".
-        std::string piece = "'" + shown_in_message(near->piece) + "'";
+        // A piece holding a quotation mark is quoted as a message quotes
+        // any text: an apostrophe alone is "'", never three of them.
+        std::string piece = quoted_for_message(near->piece);
         if (near->marks) {
             std::vector<std::string> named;
             for (size_t at = 0; at < near->piece.size();) named.push_back(named_char(next_utf8_char(near->piece, at)));

@@ -84,10 +84,13 @@ std::optional<std::pair<std::u32string, size_t>> typed_piece(const NormalisedTex
     bool alike = true;
     for (size_t at = r.bytes.find(piece); at != std::string::npos; at = r.bytes.find(piece, at + 1)) {
         // Only whole characters: a piece that starts or ends inside one is
-        // no piece of the text.
+        // no piece of the text. The start of one character's decomposition
+        // is that character: a field that decomposes "\u2adc" names the
+        // "\u2add" it starts with.
         const size_t end = at + piece.size();
+        const bool within_one = r.char_of_byte[end - 1] == r.char_of_byte[at];
         if ((at > 0 && r.char_of_byte[at - 1] == r.char_of_byte[at]) ||
-            (end < r.bytes.size() && r.char_of_byte[end - 1] == r.char_of_byte[end]))
+            (end < r.bytes.size() && r.char_of_byte[end - 1] == r.char_of_byte[end] && !within_one))
             continue;
         const size_t from = r.char_of_byte[at];
         std::pair<std::u32string, size_t> typed{typed_span(n, from, r.char_of_byte[end - 1] + 1), from};
@@ -199,15 +202,21 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
             found = typed_piece(*n, *r, matched_text(read_piece_text), after);
             // A word the reader names in lower case is its typed text where
             // the reading left characters out of it ("Find\u200dः" for
-            // "findः"); where it left none, the lower-case name is typed.
+            // "findः") or where it holds more than letters ("C\U0001f15fompute");
+            // a word of letters alone keeps its lower-case name.
             if (!found) {
                 if (!lower) lower = read_text(*n, true);
                 found = typed_piece(*n, *lower, matched_text(read_piece_text, true), after);
                 std::string typed_lower;
+                bool letters = true;
                 if (found)
-                    for (const char32_t c : found->first)
-                        append_utf8(typed_lower, static_cast<uint32_t>(u_tolower(static_cast<UChar32>(c))));
-                if (found && typed_lower == read_piece_text) found.reset();
+                    for (const char32_t c : found->first) {
+                        const UChar32 u = static_cast<UChar32>(c);
+                        letters = letters && (u_isalpha(u) || (U_GET_GC_MASK(u) & U_GC_M_MASK) != 0 || u == '\'' ||
+                                              u == '-');
+                        append_utf8(typed_lower, static_cast<uint32_t>(u_tolower(u)));
+                    }
+                if (found && letters && typed_lower == read_piece_text) found.reset();
             }
         }
         if (!found) {
@@ -233,7 +242,7 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
         // typed "‘" as "left single quotation mark".
         size_t k = 0;
         std::u32string read_piece;
-        for (size_t b = 0; b < piece.size();) read_piece += next_utf8_char(piece, b);
+        for (size_t b = 0; b < read_piece_text.size();) read_piece += next_utf8_char(read_piece_text, b);
         if (read_piece.size() == 1 && typed.size() == 1) {
             const std::string said = " (" + char_name(read_piece[0]) + ")";
             if (message.substr(i, said.size()) == said) {
