@@ -447,15 +447,15 @@ const std::vector<std::vector<std::string>>& break_classes() {
 }
 
 // Every documented question and check, with one, two and three breaking
-// characters at every gap: those beside a digit, or the others (two tests,
-// each within its time). The classes run through every ordered pair (and a
-// drawn third), one pair per gap in turn, so every pair of classes stands
-// at gaps of every question.
-void breaks_at_gaps(bool by_digits, const char* what) {
+// characters at every gap: those beside a digit, or the others at even or
+// at odd places (three tests, each within its time). The classes run
+// through every ordered pair (and a drawn third), one pair per gap in turn,
+// so every pair of classes stands at gaps of every question.
+void breaks_at_gaps(bool by_digits, int half, const char* what) {
     const std::vector<Documented>& documented = answered_documented();
     ASSERT_GE(documented.size(), 200u);
     const auto& classes = break_classes();
-    dm::SlotDraws draws{{by_digits ? 20261219u : 20261221u}};
+    dm::SlotDraws draws{{by_digits ? 20261219u : half == 0 ? 20261221u : 20261223u}};
     std::vector<Built> built;
     size_t turn = 0;
     for (const Documented& d : documented) {
@@ -464,7 +464,7 @@ void breaks_at_gaps(bool by_digits, const char* what) {
             if ((static_cast<unsigned char>(q[at]) & 0xC0) == 0x80) continue;
             const bool by_digit = std::isdigit(static_cast<unsigned char>(q[at - 1])) ||
                                   std::isdigit(static_cast<unsigned char>(q[at]));
-            if (by_digit != by_digits) continue;
+            if (by_digit != by_digits || (half >= 0 && static_cast<int>(at % 2) != half)) continue;
             const size_t pair = turn++ % (classes.size() * classes.size());
             const auto& a = classes[pair / classes.size()];
             const auto& b = classes[pair % classes.size()];
@@ -477,8 +477,13 @@ void breaks_at_gaps(bool by_digits, const char* what) {
     expect_no_fault(built, what);
 }
 
-TEST(TypedFills, BreaksOfEveryClassBesideDigits) { breaks_at_gaps(true, "breaks of every class beside digits"); }
-TEST(TypedFills, BreaksOfEveryClassAtOtherGaps) { breaks_at_gaps(false, "breaks of every class at the other gaps"); }
+TEST(TypedFills, BreaksOfEveryClassBesideDigits) { breaks_at_gaps(true, -1, "breaks of every class beside digits"); }
+TEST(TypedFills, BreaksOfEveryClassAtOtherEvenGaps) {
+    breaks_at_gaps(false, 0, "breaks of every class at the other even gaps");
+}
+TEST(TypedFills, BreaksOfEveryClassAtOtherOddGaps) {
+    breaks_at_gaps(false, 1, "breaks of every class at the other odd gaps");
+}
 
 // Every punctuation mark and symbol of Unicode (the P* and S* categories,
 // every plane), each at four gaps of documented questions in turn: two
