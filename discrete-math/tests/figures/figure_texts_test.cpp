@@ -175,12 +175,15 @@ TEST(FigureTexts, WholeNumbersExactNoExponentDistinctTicks) {
           "your n = 1" + thin + "000" + thin + "000" + thin + "007"}},
         {"cf_sqrt", {{"d", "999999989179"}}, {"period length = 3" + thin + "560" + thin + "250"}},
         {"sequences_with_repetition", {{"n", "10"}, {"k", "4"}}, {"sequences = 10" + thin + "000"}},
-        // 20^18 has 24 digits: a mantissa and a power of ten, exact here.
-        {"spanning_tree_count", {{"edges", complete_graph_20()}}, {"spanning trees = 2.62144 × 10²³"}},
-        // One non-integer per figure kind: 4 significant digits (bars and
-        // sweep), a large whole number as a mantissa (sweep, y axis).
-        {"derangements", {{"n", "5"}}, {"probability = 0.3667", "derangements = 44"}},
-        {"derangements", {{"n", "30"}}, {"derangements = 9.75811 × 10³¹", "probability = 0.3679"}},
+        // 20^18 has 24 digits: stated whole, as the row gives it.
+        {"spanning_tree_count", {{"edges", complete_graph_20()}},
+         {"spanning trees = 262" + thin + "144" + thin + "000" + thin + "000" + thin + "000" + thin + "000" + thin +
+          "000" + thin + "000"}},
+        // One non-integer per figure kind, stated as the row gives it (bars
+        // and sweep); a whole number of 32 digits is too long for a
+        // statement's room: rounded, and said to be (sweep).
+        {"derangements", {{"n", "5"}}, {"probability = 0.366667", "derangements = 44"}},
+        {"derangements", {{"n", "30"}}, {"derangements \u2248 9.75811 × 10³¹", "probability = 0.367879"}},
     };
     for (const Row& row : rows) {
         const std::vector<ze::Figure> figures = figures_of(row.key, row.inputs);

@@ -152,7 +152,7 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
         const std::string title_label = label_stem(answer_label(ref, ctx.values, kWholeText));
         std::vector<std::string> items;
         for (size_t i = 0; i < count; ++i)
-            items.push_back(fmt::format("{}: {}", field->choices[i], values[i] ? number_text(*values[i]) : "no answer"));
+            items.push_back(fmt::format("{}: {}", field->choices[i], values[i] ? number_label(number_words(*values[i]), kEntryNumberChars) : "no answer"));
         FigureContent c;
         c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", "",
                                 ctx.answer_line);
@@ -197,6 +197,7 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
             if (const auto x = finite_number(value)) {
                 labels.push_back(key);  // the bars cut them, keeping different keys apart
                 series.values.push_back(*x);
+                series.words.push_back(*number_words(value));
             }
         if (labels.size() < minimum) continue;
         // The keys are names of the inputs (vertices, letters): the caption
@@ -204,7 +205,7 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
         const std::vector<std::string> keys = names_for_caption(labels);
         std::vector<std::string> items;
         for (size_t i = 0; i < keys.size(); ++i)
-            items.push_back(fmt::format("{} {}", keys[i], number_text(*series.values[i])));
+            items.push_back(fmt::format("{} {}", keys[i], number_label(series.words[i], kEntryNumberChars)));
         // The axis names the quantity; the caption, which the window wraps,
         // says the whole meaning and every entry (the note adds the inputs).
         const std::string whole = value_label(v, kWholeText);
@@ -239,14 +240,15 @@ std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx
     BarSeries series;
     for (const SampleValue* m : members) {
         labels.push_back(output_short_name(m->name));  // the bars cut them, keeping different names apart
-        const double x = *finite_number(m->value);
-        series.values.push_back(x);
+        series.values.push_back(*finite_number(m->value));
+        series.words.push_back(*number_words(m->value));
         // A symbol with its meaning, "gcd (gcd(a, b)) = 2"; a name that
         // reads as program text by its meaning alone, "the coefficient of
         // a with 0 ≤ x < b/gcd = 5".
         const bool symbol = m->name.find('_') == std::string::npos;
-        items.push_back(symbol ? fmt::format("{} ({}) = {}", m->name, m->label.empty() ? m->name : m->label, number_text(x))
-                               : fmt::format("{} = {}", output_words(*m), number_text(x)));
+        const std::string stated = stated_number(series.words.back(), kStatedNumberChars);
+        items.push_back(symbol ? fmt::format("{} ({}) {}", m->name, m->label.empty() ? m->name : m->label, stated)
+                               : fmt::format("{} {}", output_words(*m), stated));
     }
     const std::string& unit = members[0]->unit;
     const std::string y_label = unit.empty() || unit == "1" ? std::string("Value") : fmt::format("Value ({})", unit);
@@ -393,10 +395,11 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     // "the number of assignments that make the formula false = 0".
     const SampleValue* answered = find_value(ctx.values, ref.name);
     const std::string answer_words = answered != nullptr ? output_words(*answered) : output_short_name(ref.name);
-    c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",
+    c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} {}).",
                             first_upper(short_label), name,
                             ref.index ? fmt::format("entry {} of {}", *ref.index + 1, answer_words) : answer_words,
-                            number_text(*base));
+                            stated_number(ze::answer_words(ctx.values, ref).value_or(number_words(*base)),
+                                          kStatedNumberChars));
     if (const std::optional<PlotAxis> y = line_chart_y_axis({series}, full))
         c.caption += beyond_axis_sentences({series}, *y, [](double x) { return "length " + number_text(x); });
     return c;

@@ -187,6 +187,10 @@ struct BarValue {
     std::string text;
     size_t category = 0, series = 0;
     double value = 0;
+    NumberWords words;
+    // The label "≈" and the value rounded, for a bar whose exact value
+    // finds no place; empty where the text is that already.
+    std::string approx;
 };
 
 constexpr double kValueSize = 13;  // the bold sans of class zep-bt
@@ -290,10 +294,14 @@ BarValueLabels bar_value_labels(const std::vector<BarValue>& values) {
         }
         return out;
     }
-    for (const BarValue& b : values) {
-        const std::optional<TurnedPlace> place = turned_place(b);
+    for (BarValue b : values) {
+        std::optional<TurnedPlace> place = turned_place(b);
+        if (!place && !b.approx.empty()) {
+            b.text = b.approx;
+            place = turned_place(b);
+        }
         if (!place) {
-            out.left_off.push_back({b.category, b.series, b.value});
+            out.left_off.push_back({b.category, b.series, b.value, b.words});
             continue;
         }
         // Turned a quarter left the text reads upwards; its glyphs stand
@@ -349,7 +357,11 @@ std::vector<BarValue> bars_on(const PlotAxis& axis, size_t n, const std::vector<
             const bool hangs = *v < 0 && !axis.log;
             const double height = std::max(std::fabs(p - baseline), 0.5);
             const double top = hangs ? baseline : std::min(p, baseline - height);
-            out.push_back({x + w / 2, top, height, hangs, baseline, number_text(*v), i, j, *v});
+            NumberWords words = i < series[j].words.size() ? series[j].words[i] : number_words(*v);
+            std::string text = number_label(words, std::string::npos), approx = number_label(words, 0);
+            if (approx == text) approx.clear();
+            out.push_back({x + w / 2, top, height, hangs, baseline, std::move(text), i, j, *v, std::move(words),
+                           std::move(approx)});
         }
     }
     return out;
@@ -809,8 +821,10 @@ std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const P
     for (const LineSeries& line : series)
         for (const PlotPoint& p : line.points) {
             if (!p || !std::isfinite(p->second) || (p->second <= y.hi && p->second >= y.lo)) continue;
-            const std::string value = series.size() == 1 ? number_text(p->second)
-                                                         : fmt::format("{} = {}", line.name, number_text(p->second));
+            const NumberWords words = number_words(p->second);
+            const std::string value = series.size() == 1
+                                          ? number_label(words, kStatedNumberChars)
+                                          : fmt::format("{} {}", line.name, stated_number(words, kStatedNumberChars));
             (p->second > y.hi ? above : below).push_back(fmt::format("{} at {}", value, place(p->first)));
         }
     std::string out;
@@ -1212,7 +1226,7 @@ std::string unlabelled_bars_sentence(const std::vector<UnlabelledBar>& bars,
                                      const std::function<std::string(const UnlabelledBar&)>& place) {
     if (bars.empty()) return std::string();
     std::vector<std::string> items;
-    for (const UnlabelledBar& b : bars) items.push_back(fmt::format("{} = {}", place(b), number_text(b.value)));
+    for (const UnlabelledBar& b : bars) items.push_back(fmt::format("{} {}", place(b), stated_number(b.words, kStatedNumberChars)));
     std::string joined;
     for (size_t i = 0; i < items.size(); ++i) joined += (i == 0 ? "" : ", ") + items[i];
     return fmt::format(" No value label fits on {} bar{}: {}.", bars.size(), bars.size() == 1 ? "" : "s", joined);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "figures/axes.h"
+#include "figures/texts.h"
 #include "json/json.h"
 
 namespace ze {
@@ -19,6 +20,10 @@ namespace ze {
 struct BarSeries {
     std::string name;
     std::vector<std::optional<double>> values;  // one per category; may be shorter
+    // The values as the page's row gives them, where the bars stand for an
+    // output's own values (number_words of each JSON value); where this is
+    // shorter, a bar's label is number_words of its float.
+    std::vector<NumberWords> words = {};
 };
 
 // The value axis of a bar chart (none without a value to draw): logarithmic
@@ -35,13 +40,15 @@ struct UnlabelledBar {
     size_t category = 0;
     size_t series = 0;
     double value = 0.0;
+    NumberWords words = {};
 };
 
 // Empty when there is no category or no value to draw. With one series,
 // highlighted categories take the accent colour and the others grey. Each
 // bar of a chart of at most 16 carries its value: level over the bars
 // where all fit so, else turned (bar_chart_body's bar_value_labels), never
-// under the least text size; `unlabelled`, when given, receives the bars
+// under the least text size, its exact value where that has a place, else
+// "≈" and the value rounded (number_label); `unlabelled`, when given, receives the bars
 // whose label has no room, which the caption then names
 // (unlabelled_bars_sentence).
 std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
@@ -49,7 +56,7 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
                            std::string_view note, std::vector<UnlabelledBar>* unlabelled = nullptr);
 
 // The caption's sentence on the bars left without a value label, each
-// named by `place` with its value; empty for none:
+// named by `place` with its value as stated_number states it; empty for none:
 //     " No value label fits on 2 bars: entry 5 = 10, entry 13 = 136."
 std::string unlabelled_bars_sentence(const std::vector<UnlabelledBar>& bars,
                                      const std::function<std::string(const UnlabelledBar&)>& place);

@@ -69,6 +69,22 @@ std::string axis_title(const FigureContext& ctx, const std::string& name, size_t
 // increasing order" cut in the turned title's room.
 std::string quantity_title(const ListOutput& list) { return quantity_label(*list.value); }
 
+// The labels of a list's entries: the texts of the output that names itself
+// that list's labels ("<list>_labels", as many texts as entries), whose
+// entry i labels entry i; none without one. Another output's texts never
+// label the entries, however many it holds: the variables of a truth table
+// are no names of its true rows.
+std::vector<std::string> entry_labels(const FigureContext& ctx, const ListOutput& list) {
+    const SampleValue* own = find_value(ctx.values, list.value->name + "_labels");
+    if (own == nullptr || !own->value.is_array() || own->value.size() != list.numbers.size()) return {};
+    std::vector<std::string> labels;
+    for (const json::Value& item : own->value.as_array()) {
+        if (!item.is_string()) return {};
+        labels.push_back(item.as_string());
+    }
+    return labels;
+}
+
 FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, const std::vector<const ListOutput*>& ys) {
     double x_low = x.numbers.front(), x_high = x.numbers.front();
     for (const double v : x.numbers) {
@@ -178,16 +194,8 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     if (shown.empty() || shown.front() != &main) shown.insert(shown.begin(), &main);
     const size_t n = main.numbers.size();
 
-    std::vector<std::string> labels;
-    for (const SampleValue& v : ctx.values) {
-        if (!v.value.is_array() || v.value.size() != n) continue;
-        bool texts = true;
-        for (const json::Value& item : v.value.as_array()) texts = texts && item.is_string();
-        if (!texts) continue;
-        // The bars cut them, keeping different texts apart.
-        for (const json::Value& item : v.value.as_array()) labels.push_back(item.as_string());
-        break;
-    }
+    // The bars cut the labels, keeping different texts apart.
+    std::vector<std::string> labels = entry_labels(ctx, main);
     if (labels.empty())
         for (size_t i = 0; i < n; ++i) labels.push_back(std::to_string(i + 1));
 
@@ -209,6 +217,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
         for (const ListOutput* s : shown) {
             BarSeries b{s->value->name, {}};
             for (const double v : s->numbers) b.values.emplace_back(v);
+            for (const json::Value& item : s->value->value.as_array()) b.words.push_back(*number_words(item));
             bars.push_back(std::move(b));
         }
         content.body = bar_chart_body(labels, bars, {}, "Entry", value_title, ctx.answer_line, &unlabelled);
@@ -229,7 +238,8 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     content.title = shown.size() == 1 ? computed_title(label_stem(axis_title(ctx, main.value->name, kWholeText)))
                                       : fmt::format("The computed {}", join(names, ", "));
     std::vector<std::string> first;
-    for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
+    for (size_t i = 0; i < n && i < 8; ++i)
+        first.push_back(number_label(*number_words(main.value->value.as_array()[i]), kEntryNumberChars));
     const std::string main_first = shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string();
     // A bar whose value label has no room is named with its value: the
     // row of labels never skips an entry unsaid.

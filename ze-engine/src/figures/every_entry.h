@@ -1,7 +1,9 @@
 // The every-entry figure for answers that are lists of numbers: every
 // entry of the first list (with up to two related lists beside it) as bars
-// or, above 40 entries, as lines; or, when one list increases strictly and
-// others of its length hold fractions, those lists plotted against it.
+// labelled by their places, or by the list's own labels (the texts of an
+// output "<list>_labels"), or, above 40 entries, as lines; or, when one
+// list increases strictly and others of its length hold fractions, those
+// lists plotted against it.
 //
 //     x = [1, 2, 3, 4], y = [0.5, 1.5, 2.25, 4.0]
 //     -> "The computed y plotted against x (4 points, from your inputs)."

@@ -89,7 +89,9 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
         if (gene_letters(g.genes) != gene_letters(inputs.front().genes)) return figures;
 
     const std::optional<double> y0 = answer_number(ctx.values, ref);
-    const std::string y0_text = y0 ? number_text(*y0) : std::string();
+    // "= 0.25", as the page's row gives the answer.
+    const std::string y0_text =
+        y0 ? stated_number(answer_words(ctx.values, ref).value_or(number_words(*y0)), kStatedNumberChars) : std::string();
     const std::string name = answer_name(ref);
     const std::string label = answer_label(ref, ctx.values);
     const std::string about = label_stem(label);
@@ -125,7 +127,7 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
             c.title = fmt::format("{} for each genotype of each gene of {}", title_about, last.name);
             c.caption = fmt::format(
                 "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as you "
-                "entered them. Highlighted: your {1} = {2}, which gives {3} = {4}.",
+                "entered them. Highlighted: your {1} = {2}, which gives {3} {4}.",
                 lower_first(about), last.name, last.text, name, y0_text);
             c.caption += unlabelled_bars_sentence(unlabelled, [&](const UnlabelledBar& b) { return labels[b.category]; });
             if (!c.body.empty()) figures.push_back(std::move(c));
@@ -165,7 +167,7 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
             c.title = fmt::format("{} for every genotype of the first gene of {} and {}", title_about, p.name, q.name);
             c.caption = fmt::format(
                 "Each cell: {0} with the first gene of {1} (row) and of {2} (column) as labelled, every other gene and "
-                "input as you entered them (your {1} = {3}, {2} = {4}; {5} = {6}).",
+                "input as you entered them (your {1} = {3}, {2} = {4}; {5} {6}).",
                 lower_first(about), p.name, q.name, p.text, q.text, name, y0_text);
             figures.push_back(std::move(c));
         }

@@ -42,6 +42,9 @@ std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& v
 
 std::string g4(double x) { return number_text(x); }
 
+// The characters a marker's label holds.
+constexpr size_t kMarkerChars = 40;
+
 // The user's own value of a knob: "your n", and "your source base" or "your
 // first number" for a knob a sentence names with "the".
 std::string your_words(std::string_view knob_words) {
@@ -235,15 +238,21 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     if (!knob.series.empty()) y0 = answer_number(ctx.values, knob.series.front());
     PlotPoint marker;
     std::string marker_text, short_marker_text;
+    // The answer as the page's row gives it.
+    const NumberWords y0_words = y0 ? answer_words(ctx.values, knob.series.front()).value_or(number_words(*y0))
+                                    : NumberWords{};
     if (!flat && y0) {
         marker = std::make_pair(x0, *y0);
         // The answer alone, which the caption's "Marked:" places: the label
-        // where the lines leave no room for the whole one.
-        short_marker_text = fmt::format("{} = {}", series_label(knob.series.front()), g4(*y0));
+        // where the lines leave no room for the whole one. The marker's
+        // label holds 40 characters: the answer takes what its name leaves.
+        const std::string answer = series_label(knob.series.front());
+        const size_t used = char_count(answer) + 3;
+        short_marker_text =
+            fmt::format("{} {}", answer, stated_number(y0_words, used < kMarkerChars ? kMarkerChars - used : 0));
         marker_text = fmt::format("{} at {} = {}", short_marker_text, label_x, x_texts[2]);
-        // The marker's label holds 40 characters: a long one keeps the answer
-        // whole rather than a cut "at n =...".
-        if (char_count(marker_text) > 40) marker_text = short_marker_text;
+        // A long one keeps the answer whole rather than a cut "at n =...".
+        if (char_count(marker_text) > kMarkerChars) marker_text = short_marker_text;
     } else {
         marker_text = fmt::format("{} = {}", your_words(label_x), x_texts[2]);
     }
@@ -298,8 +307,9 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         caption += " The range stops short: the figure reached its limit of time or work.";
     caption += beyond;
     if (marker)
-        caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
-                               series_words(knob.series.front(), ctx.values), g4(*y0));
+        caption += fmt::format(" Marked: {} = {}{} gives {} {}.", your_words(label_x), x_texts[2], unit,
+                               series_words(knob.series.front(), ctx.values),
+                               stated_number(y0_words, kStatedNumberChars));
     if (shaded) {
         std::string joined;
         for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];

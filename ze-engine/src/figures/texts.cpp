@@ -12,6 +12,7 @@
 #include "base/numtext.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
+#include "solver/explain.h"
 
 namespace ze {
 
@@ -780,6 +781,16 @@ constexpr int kLargeWholeDigits = 6;
 
 }  // namespace
 
+std::string grouped_digits(std::string_view digits) {
+    if (digits.size() <= 4) return std::string(digits);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += kThinSpace;
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string power_of_ten(int64_t e) {
     static constexpr std::string_view kSuper[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string out = "10";
@@ -791,18 +802,11 @@ std::string power_of_ten(int64_t e) {
 
 namespace {
 
-// The decimal digits of a whole number below 10^15 in magnitude, grouped
+// The decimal digits of a whole number below 2⁵³ in magnitude, grouped
 // by thin spaces when there are more than 4: 12345 -> "12 345".
 std::string whole_text(double x) {
     const int64_t n = static_cast<int64_t>(x);  // |x| < 1e15: exact
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out = n < 0 ? "-" : "";
-    if (digits.size() <= 4) return out + digits;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += kThinSpace;
-        out += digits[i];
-    }
-    return out;
+    return (n < 0 ? "-" : "") + grouped_digits(std::to_string(n < 0 ? -n : n));
 }
 
 // x (finite, nonzero) with p significant digits, trailing zeros dropped,
@@ -882,14 +886,7 @@ std::string exact_number_text(bool negative, std::string_view digits, int64_t ex
     const int64_t lead = e + static_cast<int64_t>(kept.size()) - 1;
     if (e >= 0) {
         if (lead >= 15) return mantissa_times_power(negative, kept, lead);
-        std::string whole = kept + std::string(static_cast<size_t>(e), '0');
-        std::string out = negative ? "-" : "";
-        if (whole.size() <= 4) return out + whole;
-        for (size_t i = 0; i < whole.size(); ++i) {
-            if (i > 0 && (whole.size() - i) % 3 == 0) out += kThinSpace;
-            out += whole[i];
-        }
-        return out;
+        return (negative ? "-" : "") + grouped_digits(kept + std::string(static_cast<size_t>(e), '0'));
     }
     if (lead < -4) return mantissa_times_power(negative, kept, lead);
     std::string out = negative ? "-" : "";
@@ -904,6 +901,54 @@ std::string exact_power_text(bool negative, std::string_view digits, int64_t exp
     const int64_t lead = e + static_cast<int64_t>(kept.size()) - 1;
     if (e < 0 || lead < 4) return exact_number_text(negative, digits, exponent);
     return mantissa_times_power(negative, kept, lead);
+}
+
+namespace {
+
+// The 2⁵³ below which every whole number is a float of its own.
+constexpr double kExactFloatWholes = 9007199254740992.0;
+
+// A number as the page's row writes it (append_explain_value), as a figure
+// writes it: every digit kept, the minus as number_text writes it, and the
+// whole part in groups ("123457" gives "123 457"; "1.23457 × 10⁻⁵" stays).
+std::string figure_form(std::string_view row) {
+    std::string out;
+    if (row.starts_with("-")) row.remove_prefix(1), out = "-";
+    else if (row.starts_with("\u2212")) row.remove_prefix(3), out = "-";
+    if (row.find(' ') != std::string_view::npos) return out + std::string(row);  // a mantissa and a power of ten
+    const size_t point = std::min(row.find('.'), row.size());
+    return out + grouped_digits(row.substr(0, point)) + std::string(row.substr(point));
+}
+
+}  // namespace
+
+std::optional<NumberWords> number_words(const json::Value& v) {
+    const std::optional<double> x = finite_number(v);
+    if (!x) return std::nullopt;
+    std::string row;
+    if (!append_explain_value(row, v)) return std::nullopt;
+    return NumberWords{figure_form(row), number_text(*x)};
+}
+
+NumberWords number_words(double x) {
+    NumberWords w{std::string(), number_text(x)};
+    if (!std::isfinite(x)) return w;
+    if (std::trunc(x) == x) {
+        if (std::fabs(x) < kExactFloatWholes) w.exact = whole_text(x);
+        return w;
+    }
+    if (parse_float_text(format_general(x, 6)) == x) w.exact = figure_form(explain_number_text(x));
+    return w;
+}
+
+std::string number_label(const NumberWords& w, size_t room) {
+    if (!w.exact.empty() && (w.exact == w.rounded || char_count(w.exact) <= room)) return w.exact;
+    return "\u2248 " + w.rounded;
+}
+
+std::string stated_number(const NumberWords& w, size_t room) {
+    const std::string label = number_label(w, room);
+    return label.starts_with("\u2248") ? label : "= " + label;
 }
 
 std::vector<std::string> number_texts(const std::vector<double>& xs, int digits) {

@@ -204,6 +204,43 @@ std::string exact_number_text(bool negative, std::string_view digits, int64_t ex
 // The same number, when whole and from 10⁴ up, as its mantissa and power of
 // ten as power_of_ten_text writes it ("2 × 10¹⁴"); else as exact_number_text.
 std::string exact_power_text(bool negative, std::string_view digits, int64_t exponent);
+// Decimal digits parted in groups of three by thin spaces once there are
+// more than 4, as tick numbers and whole numbers are written everywhere in
+// the figures: "12345" gives "12 345", "1234" stays.
+std::string grouped_digits(std::string_view digits);
+
+// A number a figure states. `exact` is its exact value as the page's row
+// gives it: a whole number with every digit (grouped_digits), any other
+// number as the row writes it (6 significant digits, the whole part
+// grouped); empty when no exact value is known. `rounded` is the value as
+// number_text writes it.
+struct NumberWords {
+    std::string exact;
+    std::string rounded;
+};
+// The words of a JSON number as the page's row shows it; none for any other
+// value and for a number beyond the floats.
+std::optional<NumberWords> number_words(const json::Value& v);
+// The words of a computed float, which no row shows (a sample's value, an
+// entry as the figures read it): exact when it is whole below 2⁵³ or its
+// 6 significant digits read back as itself.
+NumberWords number_words(double x);
+// The one rule of every stated number: "=" only before the exact value, and
+// only when it has at most `room` characters; else "≈" before the rounded
+// value.
+//     1000000000000037, room 40    "= 1 000 000 000 000 037"
+//     1000000000000037, room 12    "≈ 1 × 10¹⁵"
+//     6192.1231884 (row 6192.12)   "= 6192.12" at room 40, "≈ 6192" at room 5
+std::string stated_number(const NumberWords& w, size_t room);
+// The same for a label that is the value alone (a bar's): the exact value,
+// or "≈" and the rounded value.
+std::string number_label(const NumberWords& w, size_t room);
+// The room of a number a sentence states (a caption, the answer line): a
+// number of 30 digits written whole.
+inline constexpr size_t kStatedNumberChars = 40;
+// The room of one entry of a list a sentence states.
+inline constexpr size_t kEntryNumberChars = 20;
+
 // The texts of numbers shown side by side (the ticks of one axis, the ends
 // of a range), each as number_text writes it, with more significant digits,
 // up to 15, while two different values would read the same.

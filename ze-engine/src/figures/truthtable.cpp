@@ -371,11 +371,11 @@ FigureContent truth_table_content(const TruthTable& table, const FigureContext& 
         content.title = fmt::format("Truth table: {} for every value of {}", table.answer_name, variables);
         content.caption = fmt::format(
             "{0} for each of the {1} assignments of 0 and 1 to {2}{3}, each computed with that assignment as {4} and "
-            "your other inputs as entered; {5} of {1} give a nonzero value. {6}: your {4} ({7}) gives {8} = {9}.",
+            "your other inputs as entered; {5} of {1} give a nonzero value. {6}: your {4} ({7}) gives {8} {9}.",
             first_upper(label_stem(table.answer_label)), rows, variables,
             n >= 5 ? " (cells ordered as a Karnaugh map)" : "", table.assignment_input, table.true_count,
             n <= 4 ? "Ringed row" : "Ringed cell", cut_text(table.assignment_text, 40), table.answer_name,
-            number_text(table.base_answer));
+            stated_number(number_words(table.base_answer), kStatedNumberChars));
         return content;
     }
     const std::string formulas = join(table.formula_names, " and ");

@@ -46,15 +46,24 @@ std::optional<std::string> input_text(const InputValue& v) {
 
 std::optional<std::string> value_line(const SampleValue& v) {
     const std::string name = output_short_name(v.name);
-    if (const auto x = finite_number(v.value)) return fmt::format("{} = {}{}", name, number_text(*x), unit_suffix(v.unit));
+    if (const auto x = number_words(v.value))
+        return fmt::format("{} {}{}", name, stated_number(*x, kStatedNumberChars), unit_suffix(v.unit));
     if (v.value.is_object())
         if (const auto c = complex_from_json(v.value)) return fmt::format("{} = {}", name, complex_text(c->first, c->second));
     if (v.value.is_array() && v.value.size() >= 1 && v.value.size() <= 400)
         if (const auto xs = json_numbers(v.value.as_array())) {
-            std::vector<std::string> shown;
-            for (size_t i = 0; i < xs->size() && i < 4; ++i) shown.push_back(number_text((*xs)[i]));
-            return fmt::format("{} = [{}{}]{}", name, join(shown, ", "), xs->size() > 4 ? ", ..." : "",
-                               unit_suffix(v.unit));
+            // "=" when every entry shown is written exactly, else "≈" and
+            // the entries rounded.
+            std::vector<std::string> exact, rounded;
+            for (size_t i = 0; i < xs->size() && i < 4; ++i) {
+                const NumberWords w = number_words(v.value.as_array()[i]).value_or(number_words((*xs)[i]));
+                const std::string label = number_label(w, kEntryNumberChars);
+                if (!label.starts_with("\u2248")) exact.push_back(label);
+                rounded.push_back(w.rounded);
+            }
+            const bool all_exact = exact.size() == rounded.size();
+            return fmt::format("{} {} [{}{}]{}", name, all_exact ? "=" : "\u2248", join(all_exact ? exact : rounded, ", "),
+                               xs->size() > 4 ? ", ..." : "", unit_suffix(v.unit));
         }
     if (const auto t = short_value_text(v.value)) return fmt::format("{} = {}", name, *t);
     return std::nullopt;
@@ -229,12 +238,26 @@ std::optional<std::vector<double>> json_numbers(const json::Array& items) {
     return out;
 }
 
-std::optional<double> answer_number(const std::vector<SampleValue>& values, const AnswerRef& ref) {
+namespace {
+
+const json::Value* answer_value(const std::vector<SampleValue>& values, const AnswerRef& ref) {
     const SampleValue* v = find_value(values, ref.name);
-    if (v == nullptr) return std::nullopt;
-    if (!ref.index) return finite_number(v->value);
-    if (!v->value.is_array() || v->value.size() <= *ref.index) return std::nullopt;
-    return finite_number(v->value.as_array()[*ref.index]);
+    if (v == nullptr) return nullptr;
+    if (!ref.index) return &v->value;
+    if (!v->value.is_array() || v->value.size() <= *ref.index) return nullptr;
+    return &v->value.as_array()[*ref.index];
+}
+
+}  // namespace
+
+std::optional<double> answer_number(const std::vector<SampleValue>& values, const AnswerRef& ref) {
+    const json::Value* v = answer_value(values, ref);
+    return v != nullptr ? finite_number(*v) : std::nullopt;
+}
+
+std::optional<NumberWords> answer_words(const std::vector<SampleValue>& values, const AnswerRef& ref) {
+    const json::Value* v = answer_value(values, ref);
+    return v != nullptr ? number_words(*v) : std::nullopt;
 }
 
 bool knob_not_vertex(const std::vector<std::string>& vertex_names, const std::vector<FigureField>& fields,

@@ -14,6 +14,7 @@
 
 #include "figures/context.h"
 #include "figures/sampler.h"
+#include "figures/texts.h"
 #include "json/json.h"
 #include "solver/coerce.h"
 #include "solver/engine.h"
@@ -97,6 +98,8 @@ std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
 std::optional<std::vector<double>> json_numbers(const json::Array& items);
 // The number an answer reference names in a value list.
 std::optional<double> answer_number(const std::vector<SampleValue>& values, const AnswerRef& ref);
+// Its words, as the page's row gives the value (number_words).
+std::optional<NumberWords> answer_words(const std::vector<SampleValue>& values, const AnswerRef& ref);
 // The first value of a name, or none.
 const SampleValue* find_value(const std::vector<SampleValue>& values, std::string_view name);
 

@@ -96,10 +96,17 @@ TEST(EveryEntryFigure, TitlesAndLabels) {
     const std::optional<FigureContent> distance = every_entry_figure(context_of({sample_value("d", "[1, 2]", "distance", "m")}));
     ASSERT_TRUE(distance);
     EXPECT_EQ(distance->title, "The computed distance");
+    // The list's own labels name its bars; another output's texts of the
+    // same length never do (a truth table's variables beside its true rows).
     const std::optional<FigureContent> labelled = every_entry_figure(
-        context_of({sample_value("d", "[1, 2]"), sample_value("names", R"(["a very long name", "b"])")}));
+        context_of({sample_value("d", "[1, 2]"), sample_value("d_labels", R"(["a very long name", "b"])")}));
     ASSERT_TRUE(labelled);
     EXPECT_NE(labelled->body.find(">a ver"), std::string::npos) << labelled->body;
+    const std::optional<FigureContent> by_place = every_entry_figure(
+        context_of({sample_value("variables", R"(["p", "q"])"), sample_value("minterms", "[0, 3]")}));
+    ASSERT_TRUE(by_place);
+    EXPECT_EQ(by_place->body.find(">p</text>"), std::string::npos) << by_place->body;
+    EXPECT_EQ(by_place->body.find(">q</text>"), std::string::npos) << by_place->body;
 }
 
 TEST(EveryEntryFigure, RelatedNames) {

@@ -515,6 +515,47 @@ TEST(FigureTexts, NumberForms) {
     EXPECT_EQ(cut_text("short", 12), "short");
 }
 
+// "=" only before the exact value as the row gives it (every digit of a
+// whole number, 6 significant digits of any other), and only where it fits
+// the room; else "≈" and the value rounded.
+TEST(FigureTexts, StatedNumbers) {
+    const std::string t = "\u2009";
+    struct Row {
+        const char* json;
+        size_t room;
+        std::string want;
+    };
+    const Row rows[] = {
+        {"1000000000000037", 40, "= 1" + t + "000" + t + "000" + t + "000" + t + "000" + t + "037"},
+        {"1000000000000037", 20, "\u2248 1 × 10¹⁵"},
+        {"999999989998300000018", 40, "= 999" + t + "999" + t + "989" + t + "998" + t + "300" + t + "000" + t + "018"},
+        {"67379449595254843852699636792665969652321946648374400833740986348378276368807261348", 40,
+         "\u2248 6.73794 × 10⁸²"},
+        {"6192.123188405797", 40, "= 6192.12"},
+        {"6192.123188405797", 5, "\u2248 6192"},
+        {"123456.7", 40, "= 123" + t + "457"},
+        {"-0.0000123456789", 40, "= -1.23457 × 10⁻⁵"},
+        {"-3.6e215", 40, "= -3.6 × 10²¹⁵"},
+        {"-42", 1, "= -42"},  // the rounded text is the exact one: "=" whatever the room
+        {"0.25", 40, "= 0.25"},
+    };
+    for (const Row& r : rows) {
+        const std::optional<NumberWords> w = number_words(json::parse(r.json).value);
+        ASSERT_TRUE(w) << r.json;
+        EXPECT_EQ(stated_number(*w, r.room), r.want) << r.json << " in " << r.room;
+    }
+    EXPECT_FALSE(number_words(json::parse("\"5\"").value));
+    EXPECT_FALSE(number_words(json::parse("1e999").value));
+    // A computed float: whole below 2⁵³, or read back from 6 digits.
+    EXPECT_EQ(number_label(number_words(9007199254740991.0), 40), "9" + t + "007" + t + "199" + t + "254" + t + "740" + t + "991");
+    EXPECT_EQ(number_label(number_words(9007199254740992.0), 40), "\u2248 9.0072 × 10¹⁵");
+    EXPECT_EQ(number_label(number_words(0.1), 40), "0.1");
+    EXPECT_EQ(number_label(number_words(1.0 / 3), 40), "\u2248 0.3333");
+    // The groups of the ticks.
+    EXPECT_EQ(grouped_digits("1234"), "1234");
+    EXPECT_EQ(grouped_digits("12345"), "12" + t + "345");
+}
+
 TEST(FigureTexts, SplitItems) {
     EXPECT_EQ(split_items(" 1, 2;;3  4 ", ',', ';', ' '), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_TRUE(split_items(", ;", ',', ';', ' ').empty());
