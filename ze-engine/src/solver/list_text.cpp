@@ -1313,27 +1313,15 @@ std::optional<JoinedList> joined_list(std::string_view text) {
     };
     const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
     // A blank of any kind, or a line break: "84 and\n36" and "84\u00a0and\u00a0
-    // 36" write the joiner too. What draws nothing beside a blank is one.
+    // 36" write the joiner too. (What drew nothing beside a blank has been
+    // passed over: silent_chars_read.)
     const auto blank_before = [&](size_t i) {
-        while (i > 0) {
-            size_t start = i - 1;
-            while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-            size_t next = start;
-            const char32_t c = next_utf8_char(text, next);
-            if (is_white_space_char(c)) return true;
-            if (!is_silent_char(c)) return false;
-            i = start;
-        }
-        return false;
+        if (i == 0) return false;
+        size_t start = i - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        return is_white_space_char(next_utf8_char(text, start));
     };
-    const auto blank_after = [&](size_t i) {
-        while (i < text.size()) {
-            const char32_t c = next_utf8_char(text, i);
-            if (is_white_space_char(c)) return true;
-            if (!is_silent_char(c)) return false;
-        }
-        return false;
-    };
+    const auto blank_after = [&](size_t i) { return i < text.size() && is_white_space_char(next_utf8_char(text, i)); };
     // The last word of letters with blanks around it.
     size_t at = std::string_view::npos, size = 0;
     for (size_t i = 0; i < text.size();) {
