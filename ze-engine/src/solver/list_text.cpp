@@ -156,24 +156,71 @@ std::string_view bracketed_before_stop(std::string_view text) {
     return inside_brackets(list) ? list : std::string_view();
 }
 
+// What draws nothing, read once where a list's text enters the grammar, as
+// the number field reads it: passed over inside an entry, a blank at an
+// entry's edge. A run of such characters inside an entry, beside a blank or
+// at either end of the text is passed over (the blank or the end is there
+// already); beside a semicolon, or beside a comma that cannot join digit
+// groups, it stays, and the pieces read it as a blank. A comma between a
+// digit and three digits may join digit groups, so what stands beside it is
+// inside the number it may join:
+//     "\u200b84 360, 12"      -> "84 360, 12"      (84360 and 12)
+//     "12, 84\u00a03\u200b60" -> "12, 84\u00a0360" (12 and 84360)
+//     "84 and\u200c\r\n36"    -> "84 and\r\n36"    (the joiner alone)
+//     "1,\u200b000, 2,000"    -> "1,000, 2,000"    (1000 and 2000)
+//     "3, 2, 2,\u200b1"       -> as it is: ", " before the last entry
+// None when the text holds no such character.
+std::optional<std::string> silent_chars_read(std::string_view text) {
+    if (!has_silent_chars(text)) return std::nullopt;
+    // The characters that draw something, and where each run of the others
+    // stands among them: before shown[at].
+    struct Run {
+        size_t from, to, at;
+    };
+    std::vector<char32_t> shown;
+    std::vector<Run> runs;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (!is_silent_char(c)) {
+            shown.push_back(c);
+            continue;
+        }
+        if (!runs.empty() && runs.back().to == start) runs.back().to = i;
+        else runs.push_back({start, i, shown.size()});
+    }
+    const auto digit = [&](size_t k) { return k < shown.size() && shown[k] >= '0' && shown[k] <= '9'; };
+    // Whether the comma shown[k] stands between a digit and three digits.
+    const auto may_join = [&](size_t k) {
+        return k > 0 && digit(k - 1) && digit(k + 1) && digit(k + 2) && digit(k + 3) && !digit(k + 4);
+    };
+    const auto stays = [&](size_t at) {
+        if (at == 0 || at == shown.size()) return false;
+        const char32_t before = shown[at - 1], after = shown[at];
+        if (is_white_space_char(before) || is_white_space_char(after)) return false;
+        if (before == ';' || after == ';') return true;
+        if (before == ',') return !may_join(at - 1);
+        return after == ',' && !may_join(at);
+    };
+    std::string out;
+    out.reserve(text.size());
+    size_t kept = 0;
+    for (const Run& r : runs) {
+        if (stays(r.at)) continue;
+        out.append(text.substr(kept, r.from - kept));
+        kept = r.to;
+    }
+    out.append(text.substr(kept));
+    return out;
+}
+
 // Whether a character separates the pieces of a list: a comma, a
 // semicolon or a blank.
 bool separates_pieces(char32_t c) { return c == ',' || c == ';' || is_white_space_char(c); }
 
-// Whether the characters that draw nothing from `i` on run up to a
-// separator or the end: then they stand beside it, and are a blank.
-bool silent_before_separator(std::string_view body, size_t i) {
-    while (i < body.size()) {
-        const char32_t c = next_utf8_char(body, i);
-        if (separates_pieces(c)) return true;
-        if (!is_silent_char(c)) return false;
-    }
-    return true;
-}
-
-// What draws nothing beside a separator is a blank, as in an edge list
-// ("3, 2, 2,\u200b1" writes ", " before its last entry); inside an entry
-// it is the entry's, for the number reading to pass over ("1\u20630").
+// The list cut into pieces at every separator. What draws nothing has been
+// read by silent_chars_read before: what is left of it stands between an
+// entry and a separator, and is a blank.
 Layout layout_of(std::string_view text) {
     Layout l;
     l.body = list_body(text);
@@ -182,11 +229,7 @@ Layout layout_of(std::string_view text) {
     for (size_t i = 0; i < body.size();) {
         const size_t at = i;
         const char32_t c = next_utf8_char(body, i);
-        // (Before the first piece only a run that ends at a separator or the
-        // end: "\u200b" alone is an empty list, "\u200b1" the entry 1.)
-        const bool silent_blank = c >= 0x80 && is_silent_char(c) &&
-                                  ((piece_start == kNone && !l.pieces.empty()) || silent_before_separator(body, at));
-        if (separates_pieces(c) || silent_blank) {
+        if (separates_pieces(c) || (c >= 0x80 && is_silent_char(c))) {
             if (piece_start != kNone) {
                 l.pieces.push_back(body.substr(piece_start, at - piece_start));
                 piece_start = kNone;
@@ -1041,6 +1084,10 @@ std::string strict_refusal(const Layout& l, const Reading& r, std::string_view n
 }  // namespace
 
 bool number_as_entry(std::string_view e, std::string_view noun, std::string& out, std::string& clause) {
+    // What draws nothing is read as in every list, the entry its one entry:
+    // "\u200b84\u00a03\u200b60" is "84\u00a0360".
+    const std::optional<std::string> shown = silent_chars_read(e);
+    if (shown) e = trim_white_space(*shown);
     // A sign set apart from its digits on one line, by the blanks that may
     // stand inside a number: "- 5", "\u2212 1 000". Any other blank there (a
     // tab, a line break, an ideographic space) parts the sign from the
@@ -1266,27 +1313,15 @@ std::optional<JoinedList> joined_list(std::string_view text) {
     };
     const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
     // A blank of any kind, or a line break: "84 and\n36" and "84\u00a0and\u00a0
-    // 36" write the joiner too. What draws nothing beside a blank is one.
+    // 36" write the joiner too. (What drew nothing beside a blank has been
+    // passed over: silent_chars_read.)
     const auto blank_before = [&](size_t i) {
-        while (i > 0) {
-            size_t start = i - 1;
-            while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-            size_t next = start;
-            const char32_t c = next_utf8_char(text, next);
-            if (is_white_space_char(c)) return true;
-            if (!is_silent_char(c)) return false;
-            i = start;
-        }
-        return false;
+        if (i == 0) return false;
+        size_t start = i - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        return is_white_space_char(next_utf8_char(text, start));
     };
-    const auto blank_after = [&](size_t i) {
-        while (i < text.size()) {
-            const char32_t c = next_utf8_char(text, i);
-            if (is_white_space_char(c)) return true;
-            if (!is_silent_char(c)) return false;
-        }
-        return false;
-    };
+    const auto blank_after = [&](size_t i) { return i < text.size() && is_white_space_char(next_utf8_char(text, i)); };
     // The last word of letters with blanks around it.
     size_t at = std::string_view::npos, size = 0;
     for (size_t i = 0; i < text.size();) {
@@ -1383,12 +1418,17 @@ std::string refusal_as_typed(std::string refusal, std::string_view typed, const 
 }  // namespace
 
 std::string empty_list_entry(std::string_view text, std::string_view name) {
+    if (const std::optional<std::string> read = silent_chars_read(text)) return empty_entry_refusal(list_body(*read), name);
     return empty_entry_refusal(list_body(text), name);
 }
 
-ListText read_list_text(std::string_view text, std::string_view name, ListReading reading) {
+namespace {
+
+// A list text read as read_list_text reads it, what draws nothing in it
+// already read (silent_chars_read).
+ListText read_shown_list_text(std::string_view text, std::string_view name, ListReading reading) {
     if (const std::optional<JoinedList> joined = joined_list(text)) {
-        ListText out = read_list_text(joined->text, name, reading);
+        ListText out = read_shown_list_text(joined->text, name, reading);
         if (!out.refusal.empty()) out.refusal = refusal_as_typed(std::move(out.refusal), text, *joined);
         return out;
     }
@@ -1452,13 +1492,25 @@ ListText read_list_text(std::string_view text, std::string_view name, ListReadin
     return out;
 }
 
-size_t list_text_count(std::string_view text) {
-    if (const std::optional<std::string> joined = with_joiner_as_separator(text)) return list_text_count(*joined);
+size_t shown_list_text_count(std::string_view text) {
+    if (const std::optional<std::string> joined = with_joiner_as_separator(text)) return shown_list_text_count(*joined);
     if (!bracketed_before_stop(text).empty()) return 0;
     const Layout l = layout_of(text);
     if (l.pieces.empty()) return 0;
     const Reading r = read_layout(l, "");
     return r.refusal.empty() ? r.entries.size() : 0;
+}
+
+}  // namespace
+
+ListText read_list_text(std::string_view text, std::string_view name, ListReading reading) {
+    if (const std::optional<std::string> read = silent_chars_read(text)) return read_shown_list_text(*read, name, reading);
+    return read_shown_list_text(text, name, reading);
+}
+
+size_t list_text_count(std::string_view text) {
+    if (const std::optional<std::string> read = silent_chars_read(text)) return shown_list_text_count(*read);
+    return shown_list_text_count(text);
 }
 
 }  // namespace ze

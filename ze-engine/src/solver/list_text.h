@@ -81,6 +81,20 @@
 // before it ("[84\u00a0360]" -> "84360"), and is refused after digits that
 // head no number ("1234\u00a0567"). A sign with a line break after it
 // ("-\n3") is refused.
+// What draws nothing (typed_chars' Silent characters) is read before all
+// of this, once, as the number field reads it: inside an entry it is passed
+// over, at an entry's edge it is a blank. Beside a blank or at the list's
+// ends it adds nothing; beside a semicolon, or a comma that cannot join
+// digit groups, it is a blank; beside a comma between a digit and three
+// digits it is inside the number that comma may join. So a grouped entry
+// reads the same with or without it, and so does the joiner before it and
+// a line end:
+//     "\u200b84 360, 12"      -> "84360", "12"
+//     "12, 84\u00a03\u200b60" -> "12", "84360"
+//     "3, 2, 2,\u200b1"       -> "3", "2", "2", "1" (", " before the last)
+//     "84 and\u200c\r\n36"    -> "84", "36"
+// number_as_entry reads one entry by the same rule, so a JSON list's text
+// entry "84\u00a03\u200b60" is 84360 too.
 // Entries are handed on as text, for the number reading to read or refuse:
 // "x" stays "x", "2.5" stays "2.5".
 #pragma once
