@@ -97,12 +97,17 @@ void ReadingOrder::CloseBidi::operator()(UBiDi* bidi) const {
 
 ReadingOrder::ReadingOrder(std::string_view paragraph) : given_(paragraph) {
     // Most texts are plain ASCII: nothing in them runs right to left.
-    if (ze::ascii_prefix_length(paragraph) == paragraph.size()) return;
-    units_.reserve(paragraph.size());
+    const size_t ascii = ze::ascii_prefix_length(paragraph);
+    if (ascii == paragraph.size()) return;
     bool right_to_left = false;
+    for (size_t i = ascii; i < paragraph.size() && !right_to_left;)
+        right_to_left = turns_right_to_left(ze::next_utf8_char(paragraph, i));
+    // ICU counts a paragraph's characters in 32 bits; a longer one is drawn
+    // as stored.
+    if (!right_to_left || paragraph.size() > static_cast<size_t>(INT32_MAX)) return;
+    units_.reserve(paragraph.size());
     for (size_t i = 0; i < paragraph.size();) {
         const char32_t c = ze::next_utf8_char(paragraph, i);
-        right_to_left = right_to_left || turns_right_to_left(c);
         if (c <= 0xFFFF) {
             units_ += static_cast<char16_t>(c);
         } else {
@@ -110,9 +115,6 @@ ReadingOrder::ReadingOrder(std::string_view paragraph) : given_(paragraph) {
             units_ += static_cast<char16_t>(U16_TRAIL(c));
         }
     }
-    // ICU counts a paragraph's characters in 32 bits; a longer one is drawn
-    // as stored.
-    if (!right_to_left || units_.size() > static_cast<size_t>(INT32_MAX)) return;
     join_arabic(units_);
     paragraph_.reset(ubidi_open());
     line_.reset(ubidi_open());
