@@ -15,7 +15,7 @@ JOBS ?= $(shell nproc)
 
 PACKAGES := cmake ninja-build g++ pkg-config python3 \
 	libgtest-dev libbenchmark-dev libgmp-dev libmpfr-dev libpcre2-dev libicu-dev libfmt-dev \
-	libimgui-dev libglfw3-dev libgl-dev libstb-dev librsvg2-dev libcairo2-dev libfontconfig-dev libfribidi-dev \
+	libimgui-dev libglfw3-dev libgl-dev libstb-dev librsvg2-dev libcairo2-dev libfontconfig-dev \
 	fonts-dejavu-core fonts-dejavu-extra libxml2-dev \
 	xvfb xauth libgl1-mesa-dri xdotool xclip wamerican
 

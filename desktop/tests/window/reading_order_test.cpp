@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <unicode/uchar.h>
 
 #include "base/utf8.h"
 #include "core/line_breaks.h"
@@ -247,6 +251,59 @@ TEST(LabelLines, NumbersBreakOnlyWhenWiderThanALine) {
     }
     ImGui::EndFrame();
     std::printf("%zu wrapped texts, %zu lines\n", texts, lines_seen);
+}
+
+// How often each character of `text` occurs, a bracket and its mirror
+// image counted as one.
+std::map<char32_t, size_t> counted(std::string_view text) {
+    std::map<char32_t, size_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = ze::next_utf8_char(text, i);
+        ++out[std::min(c, static_cast<char32_t>(u_charMirror(static_cast<UChar32>(c))))];
+    }
+    return out;
+}
+
+// Hebrew and Latin words between deeply nested embeddings, overrides and
+// isolates, wrapped by the window's own rule at widths from a few characters
+// to the 760 x 520 window's: each line drawn holds the characters of the
+// next slice of the paragraph, after the blanks a line end dropped.
+TEST(LabelLines, NestedControlsKeepEveryCharacter) {
+    test::HeadlessFonts fonts;
+    ImGui::NewFrame();
+    for (const char* name : {"nested_controls_353.txt", "nested_controls_5102.txt"}) {
+        std::ifstream in(std::string(VELMORA_TEST_FIXTURES) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in.good()) << name;
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string paragraph = all.str();
+        const std::string text(ReadingOrder(paragraph).text());
+        for (const float width : {8.0f, 60.0f, 300.0f, 700.0f}) {
+            const LabelLines shown = label_lines(paragraph, width);
+            size_t at = 0;
+            for (const std::string& line : shown.lines) {
+                size_t chars = 0;
+                for (size_t i = 0; i < line.size(); ze::next_utf8_char(line, i)) ++chars;
+                // The slice of as many characters after `skip` blanks.
+                bool found = false;
+                for (size_t skip = at; !found && skip <= text.size();) {
+                    size_t end = skip;
+                    for (size_t k = 0; k < chars && end < text.size(); ++k) ze::next_utf8_char(text, end);
+                    if (counted(text.substr(skip, end - skip)) == counted(line)) {
+                        found = true;
+                        at = end;
+                    } else if (skip < text.size() && is_wrap_blank(ze::next_utf8_char(text, skip))) {
+                        continue;
+                    } else {
+                        break;
+                    }
+                }
+                ASSERT_TRUE(found) << name << " at " << width << " px: \"" << line << "\" after byte " << at;
+            }
+            EXPECT_EQ(at, text.size()) << name << " at " << width << " px";
+        }
+    }
+    ImGui::EndFrame();
 }
 
 TEST(ReadingOrder, BracketsMirrorAndNumbersKeepTheirOrder) {
