@@ -6,157 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unicode/normalizer2.h>
-#include <unicode/ubidi.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
-#include "base/font_chars.h"
-#include "base/utf8.h"
-#include "core/line_breaks.h"
 #include "core/reading_order.h"
+#include "reading_order_lines.h"
 
 namespace velmora {
 namespace {
 
-std::u32string chars_of(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) out.push_back(ze::next_utf8_char(text, i));
-    return out;
-}
+using test::check_paragraph;
+using test::fixture;
 
-std::map<char32_t, size_t> counted(std::u32string_view text) {
-    std::map<char32_t, size_t> out;
-    for (const char32_t c : text) ++out[c];
-    return out;
-}
-
-// Each character of `text` as a line draws it: a character that ICU's
-// bidirectional algorithm puts at a right-to-left level (an odd one, the
-// paragraph left to right) as its mirror image, where the font draws that.
-std::u32string as_drawn(const std::string& text) {
-    const icu::UnicodeString units = icu::UnicodeString::fromUTF8(text);
-    UBiDi* bidi = ubidi_open();
-    UErrorCode error = U_ZERO_ERROR;
-    ubidi_setPara(bidi, units.getBuffer(), units.length(), UBIDI_LTR, nullptr, &error);
-    EXPECT_TRUE(U_SUCCESS(error));
-    std::u32string out;
-    for (int32_t i = 0; i < units.length(); i = units.moveIndex32(i, 1)) {
-        const UChar32 c = units.char32At(i), mirror = u_charMirror(c);
-        const bool right_to_left = U_SUCCESS(error) && ubidi_getLevelAt(bidi, i) % 2 == 1;
-        out.push_back(static_cast<char32_t>(right_to_left && ze::font_draws_char(static_cast<char32_t>(mirror)) ? mirror : c));
-    }
-    ubidi_close(bidi);
-    return out;
-}
-
-bool is_mark(char32_t c) {
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
-}
-
-// The text with each Arabic presentation form (a joined form, the lam-alef
-// ligature) written as the letters it stands for, by Unicode's compatibility
-// decomposition: "ﻻ" (U+FEFB) as "لا". The marks between a lam and its alef
-// are put after the alef, where they follow the ligature: "لَا" (lam,
-// fatha, alef) reads as lam, alef, fatha.
-std::u32string letters_of(std::u32string_view text) {
-    UErrorCode error = U_ZERO_ERROR;
-    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(error);
-    EXPECT_TRUE(U_SUCCESS(error));
-    std::u32string out;
-    for (const char32_t c : text) {
-        const bool presentation = (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
-        if (!presentation || nfkc == nullptr) {
-            out.push_back(c);
-            continue;
-        }
-        const icu::UnicodeString one(static_cast<UChar32>(c));
-        const icu::UnicodeString decomposed = nfkc->normalize(one, error);
-        for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1))
-            out.push_back(static_cast<char32_t>(decomposed.char32At(i)));
-    }
-    for (size_t k = 0; k < out.size(); ++k) {
-        if (out[k] != 0x0644) continue;
-        size_t alef = k + 1;
-        while (alef < out.size() && is_mark(out[alef])) ++alef;
-        const bool is_alef = alef < out.size() && (out[alef] == 0x0622 || out[alef] == 0x0623 ||
-                                                    out[alef] == 0x0625 || out[alef] == 0x0627);
-        if (is_alef && alef > k + 1) std::rotate(out.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                                                 out.begin() + static_cast<std::ptrdiff_t>(alef),
-                                                 out.begin() + static_cast<std::ptrdiff_t>(alef) + 1);
-    }
-    return out;
-}
-
-// Where a line of `width` characters or fewer ends: after the last place the
-// line-end rule allows, else after `width` characters (one at least). The
-// ends of the lines, as byte offsets of `text`.
-std::vector<size_t> line_ends(std::string_view text, size_t width) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < text.size(); ze::next_utf8_char(text, i)) starts.push_back(i);
-    starts.push_back(text.size());
-    std::vector<size_t> ends;
-    for (size_t first = 0; first + 1 < starts.size();) {
-        size_t last = std::min(first + width, starts.size() - 1);
-        if (last < starts.size() - 1) {
-            size_t allowed = last;
-            while (allowed > first && !may_break_before(text, starts[allowed])) --allowed;
-            if (allowed > first) last = allowed;
-        }
-        ends.push_back(starts[last]);
-        first = last;
-    }
-    return ends;
-}
-
-// Runs the paragraph through ReadingOrder wrapped `width` characters wide,
-// and checks every line against its slice. Returns the lines checked.
-size_t check_paragraph(const std::string& given, size_t width, const std::string& label) {
-    ReadingOrder order(given);
-    const std::string text(order.text());
-    // text() is the paragraph given, Arabic letters joined: the same
-    // letters, the same other characters.
-    EXPECT_EQ(letters_of(chars_of(text)), letters_of(chars_of(given))) << label;
-    if (!order.mixed()) {
-        EXPECT_EQ(text, given) << label;
-    }
-    const std::u32string drawn = order.mixed() ? as_drawn(text) : std::u32string();
-    size_t begin = 0, lines = 0, first = 0;
-    for (const size_t end : line_ends(text, width)) {
-        const std::string slice = text.substr(begin, end - begin);
-        const std::string line = order.line(begin, end);
-        const size_t chars = chars_of(slice).size();
-        ++lines;
-        if (!order.mixed()) {
-            EXPECT_EQ(line, slice) << label << ", line " << lines;
-        } else if (counted(chars_of(line)) != counted(std::u32string_view(drawn).substr(first, chars))) {
-            ADD_FAILURE() << label << ", line " << lines << " [" << begin << ", " << end << "): \"" << line
-                          << "\" is not a reordering of \"" << slice << "\"";
-            return lines;
-        }
-        first += chars;
-        begin = end;
-    }
-    EXPECT_EQ(begin, text.size()) << label;
-    return lines;
-}
-
-std::string fixture(const std::string& name) {
-    const std::string here(__FILE__);
-    std::ifstream in(here.substr(0, here.rfind('/')) + "/fixtures/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+// Checks the paragraph wrapped `width` characters wide; the lines checked.
+size_t expect_lines_kept(const std::string& given, size_t width, const std::string& label) {
+    const test::ParagraphCheck check = check_paragraph(given, width);
+    for (const std::string& fault : check.faults) ADD_FAILURE() << label << ": " << fault;
+    return check.lines;
 }
 
 TEST(ReadingOrderLines, TextsAndTheirReadingOrder) {
@@ -203,7 +71,7 @@ TEST(ReadingOrderLines, TextsAndTheirReadingOrder) {
         if (!row.drawn.empty()) {
             EXPECT_EQ(order.line(0, order.text().size()), row.drawn) << row.label;
         }
-        for (const size_t width : {1, 2, 7, 40, 200, 100000}) check_paragraph(row.given, width, row.label);
+        for (const size_t width : {1, 2, 7, 40, 200, 100000}) expect_lines_kept(row.given, width, row.label);
     }
 }
 
@@ -246,7 +114,7 @@ TEST(ReadingOrderLines, NestedControlsKeepEveryCharacter) {
                 if (k % spacing == 0) word();
             }
             const size_t width = round % 3 == 0 ? 1 + pick(5) : round % 3 == 1 ? 10 + pick(70) : text.size();
-            lines += check_paragraph(text, width, "depth " + std::to_string(depth) + ", round " + std::to_string(round));
+            lines += expect_lines_kept(text, width, "depth " + std::to_string(depth) + ", round " + std::to_string(round));
             ++paragraphs;
             longest = std::max(longest, text.size());
             if (HasFailure()) return;

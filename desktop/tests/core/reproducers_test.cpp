@@ -5,7 +5,9 @@
 // every figure text that states an output with "=" gives the output's row
 // exactly, a chart of a list's entries labels them by their places, and the
 // texts the row names are on the page (a blank between two digits stands
-// for the thin space that parts groups of digits).
+// for the thin space that parts groups of digits); a paragraph's row names
+// a text of the fixtures, and its check draws it in reading order, wrapped
+// at several widths: every line holds exactly its slice's characters.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -17,6 +19,7 @@
 #include "core/compute.h"
 #include "core/data.h"
 #include "figure_statements.h"
+#include "reading_order_lines.h"
 
 namespace velmora {
 namespace {
@@ -56,8 +59,26 @@ std::function<std::vector<std::string>(std::string_view)> page_holds(std::vector
     };
 }
 
+// A paragraph of the fixtures drawn in reading order, wrapped from one
+// character wide to the whole paragraph.
+std::vector<std::string> paragraph_holds(std::string_view name) {
+    const std::string given = test::fixture(std::string(name));
+    if (given.empty()) return {"the fixture is empty or missing"};
+    std::vector<std::string> failed;
+    for (const size_t width : {1, 3, 40, 100000})
+        for (std::string& fault : test::check_paragraph(given, width).faults)
+            failed.push_back(std::to_string(width) + " wide: " + fault);
+    return failed;
+}
+
 TEST(Reproducers, EachHolds) {
     const Row rows[] = {
+        // Hebrew and Latin words between deeply nested embeddings,
+        // overrides and isolates: a bidi library once read freed memory
+        // there (valgrind sees it; ASan cannot, the library is not built
+        // with it).
+        {"nested_controls_353.txt", paragraph_holds},
+        {"nested_controls_5102.txt", paragraph_holds},
         // 10¹⁵ is no prime: the answer is written whole.
         {R"({"key":"next_prime","inputs":{"n":"999999999999989"}})", page_holds({"= 1 000 000 000 000 037"})},
         {R"({"key":"pigeonhole_needed","inputs":{"boxes":"99999999","at_least":"9999999999984"}})",
