@@ -2236,16 +2236,16 @@ struct ListMarks {
 // solver/list_phrases.h other than a lone joiner: that the list goes on
 // ("et cetera", "y m\u00e1s", "and ETC."), joins two items ("that is") or
 // introduces the list ("the edges"). Any case, stops and brackets.
-bool says_list_goes_on(std::string_view entry) {
+bool is_phrase_entry(std::string_view entry) {
     const std::optional<ListPhraseKind> kind = list_phrase_kind(entry);
     return kind && *kind != ListPhraseKind::Joiner;
 }
 
-// The refusal of a list whose end says it goes on, or empty: its last
-// entries are phrases of says_list_goes_on ("1 2, 2 3, y m\u00e1s"). (A
-// phrase glued to a name is refused where the names are read, wherever it
-// stands: glued_refusal.) `end` is the list without the brackets, quotes,
-// blanks and separators after its last entry.
+// The refusal of a list whose end is words about it, or empty: its last
+// entries are phrases of is_phrase_entry ("1 2, 2 3, y m\u00e1s", "1-2,
+// 2-3, that is"). (A phrase glued to a name is refused where the names are
+// read, wherever it stands: GluedNames.) `end` is the list without the
+// brackets, quotes, blanks and separators after its last entry.
 std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string_view end) {
     // The entries at the end, as typed, while each is such a phrase.
     size_t from = end.size();
@@ -2262,7 +2262,7 @@ std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation,
         // The list's opening bracket before a lone phrase: "[etc.]".
         if (start == 0)
             while (!entry.empty() && (entry[0] == '[' || entry[0] == '(' || entry[0] == '{')) entry.remove_prefix(1);
-        if (!says_list_goes_on(entry)) break;
+        if (!is_phrase_entry(entry)) break;
         words_from = start;
         if (start == 0) break;
         from = start - last_utf8_size(end.substr(0, start));
@@ -2552,7 +2552,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             return out;
         }
         if (m.value().is_none()) {
-            out.refusal = says_list_goes_on(trimmed) ? words_here() : cannot_read;
+            out.refusal = is_phrase_entry(trimmed) ? words_here() : cannot_read;
             return out;
         }
         const PyMatch& match = m.value().as_match();
