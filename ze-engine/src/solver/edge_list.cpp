@@ -681,12 +681,13 @@ NamePhrase name_phrase(std::string_view name) {
 }
 
 // Whether an edge of two names is words of the phrase table: a joiner no
-// vertex is named ("and OK"), or two words that are a phrase ("that is",
-// "z. B.", "and ETC.", "et-cetera"), as typed (with the stops the list
-// reads as its punctuation) or as its names (without a weight after them).
-bool edge_is_phrase(std::string_view written, std::string_view u, std::string_view v, const NamePhrase& a,
-                    const NamePhrase& b) {
-    if (a.never_a_name || b.never_a_name) return true;
+// vertex is named beside a blank ("and OK"; a mark writes it as a name,
+// "to->and"), or two words that are a phrase ("that is", "z. B.", "and
+// ETC.", "et-cetera"), as typed (with the stops the list reads as its
+// punctuation) or as its names (without a weight after them).
+bool edge_is_phrase(std::string_view written, std::string_view u, std::string_view v, bool marked,
+                    const NamePhrase& a, const NamePhrase& b) {
+    if (!marked && (a.never_a_name || b.never_a_name)) return true;
     if (!a.word || !b.word) return false;
     std::string names(u);
     names += ' ';
@@ -1047,11 +1048,12 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 const std::string_view typed_piece = written(piece);
                 bool phrase = false;
                 if (first_known && second_known && typed_piece == piece) {
-                    const auto [at, fresh] = phrase_pairs.emplace(uint64_t{first.id} << 32 | second.id, false);
-                    if (fresh) at->second = edge_is_phrase(piece, e.first, e.second, first.phrase, second.phrase);
+                    const auto [at, fresh] =
+                        phrase_pairs.emplace(uint64_t{first.id} << 32 | uint64_t{second.id} << 1 | (e.dash ? 1 : 0), false);
+                    if (fresh) at->second = edge_is_phrase(piece, e.first, e.second, e.dash, first.phrase, second.phrase);
                     phrase = at->second;
                 } else {
-                    phrase = edge_is_phrase(typed_piece, e.first, e.second, first.phrase, second.phrase);
+                    phrase = edge_is_phrase(typed_piece, e.first, e.second, e.dash, first.phrase, second.phrase);
                 }
                 if (phrase) {
                     const bool before = out.plain_edges.empty(), after = only_separators_from(text, end);
@@ -2579,7 +2581,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                 return out;
             }
         }
-        if (edge_is_phrase(written, name(1), name(2), phrase_of(name(1)), phrase_of(name(2)))) {
+        if (edge_is_phrase(written, name(1), name(2), by_dash, phrase_of(name(1)), phrase_of(name(2)))) {
             out.refusal = words_here();
             return out;
         }

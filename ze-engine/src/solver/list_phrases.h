@@ -32,8 +32,10 @@ enum class ListPhraseKind : uint8_t {
 struct ListPhrase {
     std::string_view text;  // as students write it
     ListPhraseKind kind;
-    // A joiner no vertex is named ("and", "oder"), unlike a letter or a
-    // name that is also a joiner elsewhere ("y", "e", "Dan").
+    // A joiner no vertex is named where it stands beside a blank ("and
+    // OK"), unlike a letter or a name that is also a joiner elsewhere ("y",
+    // "e", "Dan"); a mark between names writes any word as a name
+    // ("to->and").
     bool never_a_name = false;
 };
 
