@@ -670,15 +670,7 @@ std::string words_after_refusal(const InputSpec& spec, const EdgeNotation& notat
 
 // What the phrase table (solver/list_phrases.h) says of one name, worked
 // out once for each distinct name of a list.
-struct NamePhrase {
-    bool word = false;          // a word of a phrase: "that", "z.", "cetera"
-    bool never_a_name = false;  // a joiner no vertex is named: "and", "OR"
-    std::optional<size_t> glued;  // where a phrase saying the list goes on is glued to it: "5\ub4f1"
-};
-
-NamePhrase name_phrase(std::string_view name) {
-    return {is_list_phrase_word(name), is_never_a_name(name), glued_goes_on_at(name)};
-}
+using NamePhrase = ListNameFacts;
 
 // Whether an edge of two names is words of the phrase table: a joiner no
 // vertex is named beside a blank ("and OK"; a mark writes it as a name,
@@ -688,7 +680,7 @@ NamePhrase name_phrase(std::string_view name) {
 bool edge_is_phrase(std::string_view written, std::string_view u, std::string_view v, bool marked,
                     const NamePhrase& a, const NamePhrase& b) {
     if (!marked && (a.never_a_name || b.never_a_name)) return true;
-    if (!a.word || !b.word) return false;
+    if (!a.phrase_word || !b.phrase_word) return false;
     std::string names(u);
     names += ' ';
     names += v;
@@ -1008,7 +1000,7 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
         info.shape = name_shape(name);
         info.loose_bracket = loose_bracket_of_name(name).has_value();
         info.breaks_grammar = breaks_name_grammar(name);
-        info.phrase = name_phrase(name);
+        info.phrase = list_name_facts(name);
         info.id = static_cast<uint32_t>(names.size());
         known = names.size() < kMaxGraphVertices;
         if (known) {
@@ -1042,7 +1034,8 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
             const PlainName first = name_of(e.first, first_known);
             const PlainName second = name_of(e.second, second_known);
             if (first.loose_bracket || second.loose_bracket) return false;
-            if (first.phrase.word || second.phrase.word || first.phrase.never_a_name || second.phrase.never_a_name) {
+            if (first.phrase.never_a_name || second.phrase.never_a_name ||
+                (first.phrase.phrase_word && second.phrase.phrase_word)) {
                 // A piece as typed differs from the one read only where list
                 // marks or stops were taken off; only the others share an answer.
                 const std::string_view typed_piece = written(piece);
@@ -2508,7 +2501,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     const auto phrase_of = [&](std::string_view name) -> const NamePhrase& {
         const auto [at, fresh] = phrases.try_emplace(name);
         if (fresh) {
-            at->second = name_phrase(name);
+            at->second = list_name_facts(name);
             if (at->second.glued) glued.note(name, *at->second.glued);
         }
         return at->second;

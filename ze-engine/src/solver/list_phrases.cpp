@@ -253,6 +253,7 @@ struct PhraseIndex {
     std::unordered_set<std::string> words;                    // every word of a phrase, keyed
     std::unordered_set<std::string> never_names;
     std::unordered_set<std::string> glued;                    // the one-word phrases that say a list goes on
+    size_t longest_word = 0, longest_glued = 0;               // in bytes
 };
 
 const PhraseIndex& phrase_index() {
@@ -262,7 +263,10 @@ const PhraseIndex& phrase_index() {
             const std::string key = phrase_key(p.text, false);
             out.phrases.emplace(key, p.kind);
             if (p.never_a_name) out.never_names.insert(key);
-            if (p.kind == K::GoesOn && key.find(' ') == std::string::npos) out.glued.insert(key);
+            if (p.kind == K::GoesOn && key.find(' ') == std::string::npos) {
+                out.glued.insert(key);
+                out.longest_glued = std::max(out.longest_glued, key.size());
+            }
             // The words as an edge's names may be cut from the phrase: at
             // blanks, and at stops too, since "z.B." is also written
             // "z. B." ("z", "b").
@@ -275,6 +279,7 @@ const PhraseIndex& phrase_index() {
             };
             split(key, ' ', [&](std::string_view word) {
                 out.words.emplace(word);
+                out.longest_word = std::max(out.longest_word, word.size());
                 split(word, '.', [&](std::string_view part) { out.words.emplace(part); });
             });
         }
@@ -321,14 +326,16 @@ std::optional<ListPhraseKind> list_phrase_kind(std::string_view entry) {
     return rest->second;
 }
 
-bool is_list_phrase_word(std::string_view name) {
-    if (name.size() > 48) return false;
-    return phrase_index().words.contains(phrase_key(name, false));
-}
-
-bool is_never_a_name(std::string_view name) {
-    if (name.size() > 48) return false;
-    return phrase_index().never_names.contains(phrase_key(name, false));
+ListNameFacts list_name_facts(std::string_view name) {
+    const PhraseIndex& index = phrase_index();
+    ListNameFacts out;
+    out.glued = glued_goes_on_at(name);
+    // A name longer than every word, with room for stops and brackets, is none.
+    if (name.size() > index.longest_word + 8) return out;
+    const std::string key = phrase_key(name, false);
+    out.phrase_word = index.words.contains(key);
+    out.never_a_name = out.phrase_word && index.never_names.contains(key);
+    return out;
 }
 
 std::optional<size_t> glued_goes_on_at(std::string_view name) {
@@ -350,7 +357,10 @@ std::optional<size_t> glued_goes_on_at(std::string_view name) {
                                   script == USCRIPT_COMMON || script == USCRIPT_INHERITED);
         const bool boundary = before != Before::Nothing &&
                               ((letter && !same_script) || (is_open_bracket(c) && before != Before::Open));
-        if (boundary && name.size() - at <= 48 && index.glued.contains(phrase_key(name.substr(at), false))) return at;
+        // The phrase, with room for stops, brackets and marks around it.
+        if (boundary && name.size() - at <= index.longest_glued + 16 &&
+            index.glued.contains(phrase_key(name.substr(at), false)))
+            return at;
         before = letter ? Before::Letter : is_open_bracket(c) ? Before::Open : Before::Other;
         script = s;
     }

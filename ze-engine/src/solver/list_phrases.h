@@ -49,12 +49,18 @@ std::string list_phrase_key(std::string_view phrase);
 // entry.
 std::optional<ListPhraseKind> list_phrase_kind(std::string_view entry);
 
-// Whether a name is a word of some phrase of the table ("et", "cetera",
-// "z.", "\u0434\u0440."): only an entry of such names may be a phrase.
-bool is_list_phrase_word(std::string_view name);
+// What the table says of one name of a list.
+struct ListNameFacts {
+    // A word of some phrase ("et", "cetera", "z.", "\u0434\u0440."): only
+    // an entry of such names may be a phrase.
+    bool phrase_word = false;
+    // A joiner that names no vertex beside a blank ("and", "OR").
+    bool never_a_name = false;
+    // Where a phrase saying the list goes on is glued to it (glued_goes_on_at).
+    std::optional<size_t> glued;
+};
 
-// Whether a name is a joiner that names no vertex ("and", "OR").
-bool is_never_a_name(std::string_view name);
+ListNameFacts list_name_facts(std::string_view name);
 
 // Where a phrase saying the list goes on, glued to the end of a name,
 // starts in it: after digits or marks ("1\ub4f1", "4\u7b49", "1etc",
