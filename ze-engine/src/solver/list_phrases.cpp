@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -229,7 +230,7 @@ std::string phrase_key(std::string_view phrase, bool keep_final_stop) {
     bool gap = false;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
-        if (is_silent_char(c)) continue;
+        if (c >= 0x80 && is_silent_char(c)) continue;  // no ASCII character draws nothing
         if (is_key_gap(c)) {
             gap = true;
             continue;
@@ -254,6 +255,7 @@ struct PhraseIndex {
     std::unordered_set<std::string> never_names;
     std::unordered_set<std::string> glued;                    // the one-word phrases that say a list goes on
     size_t longest_word = 0, longest_glued = 0;               // in bytes
+    std::array<bool, 128> glued_starts{};                     // the ASCII letters a glued phrase starts with
 };
 
 const PhraseIndex& phrase_index() {
@@ -266,6 +268,7 @@ const PhraseIndex& phrase_index() {
             if (p.kind == K::GoesOn && key.find(' ') == std::string::npos) {
                 out.glued.insert(key);
                 out.longest_glued = std::max(out.longest_glued, key.size());
+                if (static_cast<unsigned char>(key[0]) < 0x80) out.glued_starts[static_cast<unsigned char>(key[0])] = true;
             }
             // The words as an edge's names may be cut from the phrase: at
             // blanks, and at stops too, since "z.B." is also written
@@ -290,6 +293,7 @@ const PhraseIndex& phrase_index() {
 
 // The script of a letter, with Han, Hiragana, Katakana and Hangul as one.
 UScriptCode letter_script(char32_t c) {
+    if (c < 0x80) return USCRIPT_LATIN;
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode s = uscript_getScript(static_cast<UChar32>(c), &status);
     if (U_FAILURE(status)) return USCRIPT_COMMON;
@@ -298,7 +302,10 @@ UScriptCode letter_script(char32_t c) {
     return s;
 }
 
-bool is_letter(char32_t c) { return c <= 0x10FFFF && u_isalpha(static_cast<UChar32>(c)) != 0; }
+bool is_letter(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return c <= 0x10FFFF && u_isalpha(static_cast<UChar32>(c)) != 0;
+}
 bool is_open_bracket(char32_t c) {
     return c == '(' || c == '[' || c == '{' ||
            (c >= 0x80 && c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_START_PUNCTUATION);
@@ -347,8 +354,8 @@ std::optional<size_t> glued_goes_on_at(std::string_view name) {
     for (size_t i = 0; i < name.size();) {
         const size_t at = i;
         const char32_t c = next_utf8_char(name, i);
-        if (is_silent_char(c)) continue;
-        const bool mark = c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+        if (c >= 0x80 && is_silent_char(c)) continue;
+        const bool mark = c >= 0x80 && c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
         if (mark && before == Before::Letter) continue;
         const bool letter = is_letter(c);
         const UScriptCode s = letter ? letter_script(c) : USCRIPT_COMMON;
@@ -357,8 +364,10 @@ std::optional<size_t> glued_goes_on_at(std::string_view name) {
                                   script == USCRIPT_COMMON || script == USCRIPT_INHERITED);
         const bool boundary = before != Before::Nothing &&
                               ((letter && !same_script) || (is_open_bracket(c) && before != Before::Open));
-        // The phrase, with room for stops, brackets and marks around it.
-        if (boundary && name.size() - at <= index.longest_glued + 16 &&
+        // The phrase, with room for stops, brackets and marks around it; an
+        // ASCII letter only where some phrase starts with it.
+        const bool may_start = c >= 0x80 || !letter || index.glued_starts[c | 0x20];
+        if (boundary && may_start && name.size() - at <= index.longest_glued + 16 &&
             index.glued.contains(phrase_key(name.substr(at), false)))
             return at;
         before = letter ? Before::Letter : is_open_bracket(c) ? Before::Open : Before::Other;
