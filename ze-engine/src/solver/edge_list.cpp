@@ -2263,8 +2263,19 @@ std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation,
         from = start - last_utf8_size(end.substr(0, start));
     }
     // Words alone are no list of edges: the grammar refuses them as it reads them.
-    if (words_from != std::string_view::npos && words_from > 0)
-        return words_after_refusal(spec, notation, std::string(trim_white_space(end.substr(words_from))));
+    if (words_from != std::string_view::npos && words_from > 0) {
+        // The words without a bracket they open that `end` left its closing
+        // bracket out of: "(and so on)" is quoted "and so on".
+        std::string_view words = trim_white_space(end.substr(words_from));
+        const auto type = [](char32_t c) { return c <= 0x10FFFF ? u_charType(static_cast<UChar32>(c)) : 0; };
+        size_t first = 0;
+        if (!words.empty() && type(next_utf8_char(words, first)) == U_START_PUNCTUATION) {
+            bool closed = false;
+            for (size_t i = first; i < words.size();) closed = closed || type(next_utf8_char(words, i)) == U_END_PUNCTUATION;
+            if (!closed) words = trim_white_space(words.substr(first));
+        }
+        return words_after_refusal(spec, notation, std::string(words));
+    }
     return {};
 }
 

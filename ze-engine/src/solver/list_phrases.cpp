@@ -23,7 +23,7 @@ using K = ListPhraseKind;
 // would read as an edge of two names ("for example", "and ETC.").
 constexpr ListPhrase kPhrases[] = {
     // Says the list goes on. English and Latin
-    {"etc", K::GoesOn}, {"etc etc", K::GoesOn}, {"et cetera", K::GoesOn}, {"etcetera", K::GoesOn},
+    {"etc", K::GoesOn}, {"etc etc", K::GoesOn}, {"etc. etc.", K::GoesOn}, {"et cetera", K::GoesOn}, {"etcetera", K::GoesOn},
     {"et caetera", K::GoesOn}, {"et al.", K::GoesOn}, {"&c.", K::GoesOn}, {"and so on", K::GoesOn},
     {"and so forth", K::GoesOn}, {"and so on and so forth", K::GoesOn}, {"so on", K::GoesOn},
     {"and more", K::GoesOn}, {"and many more", K::GoesOn}, {"& more", K::GoesOn}, {"+ more", K::GoesOn},
