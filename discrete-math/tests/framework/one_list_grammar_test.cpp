@@ -217,10 +217,13 @@ TEST(OneListGrammar, Reproducers) {
         FormRequest{"bipartite", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "is_bipartite=false"},
         FormRequest{"is_tree", R"x({"edges":"v(1)-v(2), v(2)-v(3)"})x", "SOLVED", "", "is_tree=true"},
         FormRequest{"connected_components", R"({"edges":"Alice-Bob, Bob-C, C-D"})", "SOLVED", "", "count=1"},
-        // Entries written otherwise that add no word are edges.
-        FormRequest{"connected_components", R"({"edges":"1-2, 2-3, 4 5"})", "SOLVED", "", "count=2"},
-        FormRequest{"connected_components", R"({"edges":"A-B, B C"})", "SOLVED", "", "count=1"},
-        FormRequest{"connected_components", R"({"edges":"A B, B-C, C-D"})", "SOLVED", "", "count=1"},
+        // A list writes every edge one way: an entry written otherwise is
+        // refused, naming it.
+        FormRequest{"connected_components", R"({"edges":"1-2, 2-3, 4 5"})", "INVALID_INPUT",
+         "edges: '4 5' is written with a blank between two words, where '1-2' has a mark between its names", ""},
+        FormRequest{"connected_components", R"({"edges":"A-B, B C"})", "INVALID_INPUT", "edges: 'B C' is written", ""},
+        FormRequest{"connected_components", R"({"edges":"A B, B-C, C-D"})", "INVALID_INPUT", "edges: 'A B' is written",
+         ""},
         // The question reader: one reading in brackets, after a sign and bare.
         // Before: gcd 3 of [84, 3, 6]; 12 of [84, 360]; lcm 100 of [10, 100];
         // 84,36, 12 withheld bare and answered in brackets (now withheld in

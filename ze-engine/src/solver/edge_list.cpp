@@ -16,6 +16,7 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "runtime/pyre.h"
+#include "solver/list_phrases.h"
 #include "solver/list_text.h"
 #include "solver/vertex_identity.h"
 
@@ -168,6 +169,8 @@ struct EdgeTextItems {
     CoercedInput::Edges plain_edges;
     std::vector<std::pair<size_t, std::string_view>> plain_weights;
     bool plain = false;
+    // The edges are written with a mark between their names ("1-2"), not a blank.
+    bool marked = false;
     std::string refusal;
     bool module_failed = false;
     // The text without its characters that draw nothing, when it had any:
@@ -325,6 +328,7 @@ struct EdgeNotation {
     bool undirected = false;  // u-v: an advised edge never uses "->"
     const char* forms = "";   // the hint of an unreadable edge
     const char* list = "";    // a whole list in brackets, for a refusal of brackets
+    const char* one_way = ""; // every edge written one way
 };
 
 // The notation of the input's own meaning when it says how an edge is
@@ -337,9 +341,10 @@ struct EdgeNotation {
 EdgeNotation edge_notation(const InputSpec& spec, bool directed) {
     const std::string_view meaning = spec.meaning;
     if (meaning.empty() || meaning.find("weight") != std::string_view::npos)
-        return {false, "'A-B 4' or 'A B 4'", "'[A-B 4, B-C 2]'"};
-    if (meaning.find("->") != std::string_view::npos) return {false, "'A->B' or 'A B'", "'[A->B, B->C]'"};
-    return {!directed, "'A-B' or 'A B'", "'[A-B, B-C]'"};
+        return {false, "'A-B 4' or 'A B 4'", "'[A-B 4, B-C 2]'", "all as 'A-B 4' or all as 'A B 4'"};
+    if (meaning.find("->") != std::string_view::npos)
+        return {false, "'A->B' or 'A B'", "'[A->B, B->C]'", "all as 'A->B' or all as 'A B'"};
+    return {!directed, "'A-B' or 'A B'", "'[A-B, B-C]'", "all as 'A-B' or all as 'A B'"};
 }
 
 constexpr std::string_view kEnDash = "\u2013";
@@ -633,11 +638,107 @@ NameShape name_shape(std::string_view name) {
 //     z. B.", "A B, B C, \u0438 \u0442.\u0434.").
 // "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
 // Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
-std::string words_after_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string words) {
-    return who_prefix(spec) + quoted_for_message(without_list_close(std::move(words))) +
-           " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
-           "every edge of the graph as " + notation.forms + ", and nothing after them";
+// Where words stand in an edge list: alone, before its first edge, between
+// two edges or after its last.
+enum class WordsPlace : uint8_t { Alone, Before, Between, After };
+
+std::string words_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string_view words,
+                          WordsPlace place) {
+    // The words without the bracket that closes the list, "and more]".
+    std::string out = who_prefix(spec) +
+                      quoted_for_message(place == WordsPlace::After || place == WordsPlace::Alone
+                                             ? without_list_close(std::string(words))
+                                             : std::string(words)) +
+                      " is not an edge: an edge list holds only edges";
+    switch (place) {
+    case WordsPlace::Alone: return out + "; write every edge of the graph as " + notation.forms;
+    case WordsPlace::Before:
+        return out + ", and these words stand before the first one; write every edge of the graph as " +
+               notation.forms + ", and nothing before them";
+    case WordsPlace::Between:
+        return out + ", and these words stand between two of them; write every edge of the graph as " +
+               notation.forms + ", and nothing between them";
+    case WordsPlace::After: break;
+    }
+    return out + ", and these words stand after the last one; write every edge of the graph as " + notation.forms +
+           ", and nothing after them";
 }
+
+std::string words_after_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string words) {
+    return words_refusal(spec, notation, words, WordsPlace::After);
+}
+
+// What the phrase table (solver/list_phrases.h) says of one name, worked
+// out once for each distinct name of a list.
+using NamePhrase = ListNameFacts;
+
+// Whether an edge of two names is words of the phrase table: a joiner no
+// vertex is named beside a blank ("and OK"; a mark writes it as a name,
+// "to->and"), or two words that are a phrase ("that is", "z. B.", "and
+// ETC.", "et-cetera"), as typed (with the stops the list reads as its
+// punctuation) or as its names (without a weight after them).
+bool edge_is_phrase(std::string_view written, std::string_view u, std::string_view v, bool marked,
+                    const NamePhrase& a, const NamePhrase& b) {
+    if (!marked && (a.never_a_name || b.never_a_name)) return true;
+    if (!a.phrase_word || !b.phrase_word) return false;
+    std::string names(u);
+    names += ' ';
+    names += v;
+    return list_phrase_kind(written).has_value() || list_phrase_kind(names).has_value();
+}
+
+// An edge list writes every edge one way: all with a mark between the names
+// ("1-2", "1->2", "A - B"), or all with a blank ("1 2"). An entry written
+// otherwise is no edge the list writes: "1-2, 2-3, for example, 3-4",
+// "edges are\n1-2\n2-3", ["1-2", "2-3", "et cetera"]. The entries of the
+// fewer writing are refused, the first named; where both are as many, those
+// with a blank, since a mark says plainly that it joins two names.
+class EdgeWritings {
+public:
+    void note(bool marked, std::string_view written) {
+        size_t& count = marked ? marked_ : blank_;
+        if (count++ == 0) (marked ? first_marked_ : first_blank_) = written;
+    }
+    std::optional<std::string> refusal(const InputSpec& spec, const EdgeNotation& notation) const {
+        if (marked_ == 0 || blank_ == 0) return std::nullopt;
+        const bool odd_blank = blank_ <= marked_;
+        const std::string_view odd = odd_blank ? first_blank_ : first_marked_;
+        const std::string_view other = odd_blank ? first_marked_ : first_blank_;
+        return who_prefix(spec) + quoted_for_message(odd) +
+               (odd_blank ? " is written with a blank between two words, where " : " is written with a mark between two names, where ") +
+               quoted_for_message(other) + (odd_blank ? " has a mark between its names" : " has a blank between its names") +
+               "; an edge list writes every edge one way: write them " + notation.one_way;
+    }
+
+private:
+    size_t marked_ = 0, blank_ = 0;
+    std::string_view first_marked_, first_blank_;
+};
+
+// The names of a list with a phrase saying the list goes on glued to them
+// ("1-2, 2-3, 3-1\u7b49", "3-4\u7b49, 4-5"), each noted once. One is
+// refused unless another name of the list ends in the same phrase, which
+// the list then writes as part of its names ("\u4e00\u7b49-\u4e8c\u7b49"
+// glues nothing: one script throughout).
+class GluedNames {
+public:
+    void note(std::string_view name, size_t at) { names_.emplace_back(name, at); }
+    std::optional<std::string> refusal(const InputSpec& spec, const EdgeNotation& notation) const {
+        for (const auto& [name, at] : names_) {
+            const std::string key = list_phrase_key(name.substr(at));
+            size_t ending = 0;
+            for (const auto& [other, other_at] : names_) ending += list_phrase_key(other.substr(other_at)) == key ? 1 : 0;
+            if (ending > 1) continue;
+            return who_prefix(spec) + "cannot read the name " + quoted_for_message(name) + ": " +
+                   quoted_for_message(name.substr(at)) + " says the list goes on; write every edge of the graph as " +
+                   notation.forms + ", and nothing else";
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, size_t>> names_;
+};
 
 class TrailingEntries {
 public:
@@ -843,7 +944,17 @@ struct PlainName {
     NameShape shape = NameShape::Label;
     bool loose_bracket = false;  // loose_bracket_of_name finds one
     bool breaks_grammar = false;  // names_refusal refuses it
+    NamePhrase phrase;
+    uint32_t id = 0;  // its place among the names met
 };
+
+// Whether only blanks and separators stand in t from `at` on.
+bool only_separators_from(std::string_view t, size_t at) {
+    for (size_t i = at; i < t.size(); ++i)
+        if (!is_ascii_space(static_cast<unsigned char>(t[i])) && !is_edge_separator(static_cast<unsigned char>(t[i])))
+            return false;
+    return true;
+}
 
 bool breaks_name_grammar(std::string_view name);
 
@@ -867,6 +978,11 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
     RunTogether run_together;
     TrailingEntries trailing;
     VertexLimit limit;
+    EdgeWritings writings;
+    GluedNames glued;
+    // Whether the edge of two names, by their places, is a phrase: asked
+    // once for each pair of names that are both words of a phrase.
+    std::unordered_map<uint64_t, bool> phrase_pairs;
     // The names met, each keyed once: its place among the vertices (the
     // first kMaxGraphVertices distinct names, as VertexNames counts them; a
     // plain name has no white space to trim) and what is known of it.
@@ -884,8 +1000,11 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
         info.shape = name_shape(name);
         info.loose_bracket = loose_bracket_of_name(name).has_value();
         info.breaks_grammar = breaks_name_grammar(name);
+        info.phrase = list_name_facts(name);
+        info.id = static_cast<uint32_t>(names.size());
         known = names.size() < kMaxGraphVertices;
         if (known) {
+            if (info.phrase.glued) glued.note(name, *info.phrase.glued);
             names.emplace(name, info);
             out.plain_names.push_back(name);
         } else {
@@ -915,6 +1034,28 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
             const PlainName first = name_of(e.first, first_known);
             const PlainName second = name_of(e.second, second_known);
             if (first.loose_bracket || second.loose_bracket) return false;
+            if (first.phrase.never_a_name || second.phrase.never_a_name ||
+                (first.phrase.phrase_word && second.phrase.phrase_word)) {
+                // A piece as typed differs from the one read only where list
+                // marks or stops were taken off; only the others share an answer.
+                const std::string_view typed_piece = written(piece);
+                bool phrase = false;
+                if (first_known && second_known && typed_piece == piece) {
+                    const auto [at, fresh] =
+                        phrase_pairs.emplace(uint64_t{first.id} << 32 | uint64_t{second.id} << 1 | (e.dash ? 1 : 0), false);
+                    if (fresh) at->second = edge_is_phrase(piece, e.first, e.second, e.dash, first.phrase, second.phrase);
+                    phrase = at->second;
+                } else {
+                    phrase = edge_is_phrase(typed_piece, e.first, e.second, e.dash, first.phrase, second.phrase);
+                }
+                if (phrase) {
+                    const bool before = out.plain_edges.empty(), after = only_separators_from(text, end);
+                    out.refusal = words_refusal(spec, notation, written(piece),
+                                                before ? (after ? WordsPlace::Alone : WordsPlace::Before)
+                                                       : (after ? WordsPlace::After : WordsPlace::Between));
+                    return true;
+                }
+            }
             const uint8_t w = TrailingEntries::writing(first.shape, second.shape, e.dash);
             if (!limit.still_open(trailing, w, first_known && second_known)) {
                 // A list of more pieces than edges gets the edge count, as
@@ -931,6 +1072,8 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 return true;
             }
             trailing.note(w, piece);
+            writings.note(e.dash, written(piece));
+            out.marked = e.dash;
             if (!out.plain_bad_name && (first.breaks_grammar || second.breaks_grammar))
                 out.plain_bad_name = 2 * out.plain_edges.size() + (first.breaks_grammar ? 0 : 1);
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
@@ -946,10 +1089,14 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
     if (limit.refused(words)) {
         if (edge_piece_count(text) > most) return false;
         out.refusal = too_many_vertices(spec);
+    } else if (std::optional<std::string> refusal = glued.refusal(spec, notation)) {
+        out.refusal = std::move(*refusal);
     } else if (std::optional<std::string> refusal = run_together.refusal()) {
         out.refusal = std::move(*refusal);
     } else if (words) {
         out.refusal = trailing.refusal(spec, notation, *words, written);
+    } else if (std::optional<std::string> refusal = writings.refusal(spec, notation)) {
+        out.refusal = std::move(*refusal);
     }
     return true;
 }
@@ -2080,106 +2227,21 @@ struct ListMarks {
     std::string refusal;
 };
 
-// A phrase as it is compared with the phrases that say a list goes on:
-// in NFC, case folded, what draws nothing dropped, each run of blanks and
-// dashes one space, and no blank after a full stop, so "Et-Cetera",
-// "et  cetera", "u. a." and "u.a." are each written one way.
-std::string continuation_key(std::string_view phrase) {
-    const std::string text = nfc_text(phrase);
-    std::string out;
-    bool gap = false;
-    for (size_t i = 0; i < text.size();) {
-        const char32_t c = next_utf8_char(text, i);
-        if (is_silent_char(c)) continue;
-        const bool dash = c == '-' || (c >= 0x80 && c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_DASH_PUNCTUATION);
-        if (is_white_space_char(c) || dash) {
-            gap = true;
-            continue;
-        }
-        if (gap && !out.empty() && out.back() != '.') out += ' ';
-        gap = false;
-        out += utf8_char(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
-    }
-    return out;
+// Whether an entry of an edge list is a phrase of the table of
+// solver/list_phrases.h other than a lone joiner: that the list goes on
+// ("et cetera", "y m\u00e1s", "and ETC."), joins two items ("that is") or
+// introduces the list ("the edges"). Any case, stops and brackets.
+bool is_phrase_entry(std::string_view entry) {
+    const std::optional<ListPhraseKind> kind = list_phrase_kind(entry);
+    return kind && *kind != ListPhraseKind::Joiner;
 }
 
-// Whether an entry of an edge list is a phrase that says the list goes on,
-// in a language students write: "et cetera", "and so on", "and more",
-// "+ more", "usw.", "u. a.", "\u0438 \u0442.\u0434.", "\u0438 \u0434\u0440.",
-// "y m\u00e1s", "y otros", "e altri", "ecc.", "\u7b49", "\u306a\u3069", ...
-// Written with blanks, dashes or stops as students write them, in any case.
-bool says_list_goes_on(std::string_view entry) {
-    static const std::unordered_set<std::string> kPhrases = [] {
-        static constexpr std::string_view kWritten[] = {
-            // English and Latin
-            "etc", "etc.", "etc etc", "etc. etc.", "et cetera", "etcetera", "et caetera", "et al", "et al.", "&c",
-            "&c.", "and so on", "and so forth", "and so on and so forth", "so on", "and more", "and many more",
-            "& more", "+ more", "+more", "and others", "and the rest", "and the like", "and such",
-            // German
-            "usw", "usw.", "u.s.w.", "u.a.", "u.\u00e4.", "und so weiter", "und mehr", "und andere", "etc. pp.",
-            // Russian and Ukrainian
-            "\u0438 \u0442.\u0434.", "\u0438 \u0442.\u0434", "\u0438 \u0442 \u0434", "\u0438 \u0442.\u043f.",
-            "\u0438 \u0442.\u043f", "\u0438 \u0434\u0440.", "\u0438 \u0434\u0440", "\u0438 \u043f\u0440.",
-            "\u0438 \u043f\u0440", "\u0438 \u0442\u0430\u043a \u0434\u0430\u043b\u0435\u0435",
-            "\u0438 \u043f\u0440\u043e\u0447\u0435\u0435", "\u0438 \u0434\u0440\u0443\u0433\u0438\u0435",
-            "\u0456 \u0442.\u0434.", "\u0456 \u0442.\u043f.", "\u0442\u0430 \u0456\u043d.", "\u0456 \u0456\u043d.",
-            "\u0442\u043e\u0449\u043e",
-            // Spanish, Catalan
-            "y m\u00e1s", "y mas", "y otros", "y otras", "y as\u00ed", "y asi", "y as\u00ed sucesivamente",
-            "y dem\u00e1s", "i aix\u00ed successivament", "i altres",
-            // Italian
-            "e altri", "e altre", "ecc", "ecc.", "eccetera", "e cos\u00ec via", "e cosi via",
-            // French
-            "et ainsi de suite", "et autres", "et plus",
-            // Portuguese
-            "e outros", "e outras", "e mais", "e assim por diante", "e assim sucessivamente",
-            // Dutch
-            "enz", "enz.", "en zo verder", "e.d.", "en meer",
-            // Polish, Czech
-            "itd", "itd.", "itp", "itp.", "i tak dalej", "i inne", "atd", "atd.", "a dal\u0161\u00ed", "apod.",
-            // Swedish, Norwegian, Danish, Finnish, Hungarian
-            "osv", "osv.", "o.s.v.", "och s\u00e5 vidare", "og s\u00e5 videre", "m.fl.", "jne", "jne.", "ym.",
-            "ja niin edelleen", "stb", "stb.", "\u00e9s \u00edgy tov\u00e1bb",
-            // Turkish, Romanian
-            "vb", "vb.", "vs", "vs.", "ve saire", "ve benzeri", "\u0219i altele", "\u0219.a.",
-            "\u0219i a\u0219a mai departe",
-            // Greek
-            "\u03ba\u03bb\u03c0", "\u03ba\u03bb\u03c0.", "\u03ba.\u03bb\u03c0.", "\u03ba.\u03bb.\u03c0.",
-            "\u03ba\u03b1\u03b9 \u03bb\u03bf\u03b9\u03c0\u03ac",
-            // Chinese, Japanese, Korean
-            "\u7b49", "\u7b49\u7b49", "\u4e4b\u7c7b", "\u4ec0\u4e48\u7684", "\u4ee5\u6b64\u7c7b\u63a8",
-            "\u4f9d\u6b64\u7c7b\u63a8", "\u306a\u3069", "\u7b49\u3005", "\u306a\u3069\u306a\u3069",
-            "\ub4f1", "\ub4f1\ub4f1", "\uae30\ud0c0",
-            // Arabic, Hebrew, Hindi
-            "\u0625\u0644\u062e", "\u0627\u0644\u062e", "\u0648\u063a\u064a\u0631\u0647\u0627",
-            "\u05d5\u05db\u05d5'", "\u05d5\u05db\u05d5\u05f3", "\u0906\u0926\u093f",
-            "\u0907\u0924\u094d\u092f\u093e\u0926\u093f",
-            // Indonesian, Malay, Vietnamese, Thai
-            "dll", "dll.", "dsb", "dsb.", "dan lain-lain", "dan sebagainya", "v.v.", "v\u00e2n v\u00e2n",
-            "\u0e2f\u0e25\u0e2f"};
-        std::unordered_set<std::string> out;
-        for (const std::string_view w : kWritten) out.insert(continuation_key(w));
-        return out;
-    }();
-    const std::string_view t = trim_white_space(entry);
-    if (t.empty() || t.size() > 64) return false;
-    return kPhrases.contains(continuation_key(t));
-}
-
-// The marks glued to a list's last name that say the list goes on, as
-// Chinese and Japanese write them: "5-1\u7b49", "D\u306a\u3069".
-constexpr std::string_view kGluedMoreMarks[] = {"\u7b49\u7b49", "\u7b49\u3005", "\u7b49", "\u306a\u3069",
-                                                "\u4e4b\u7c7b", "\u4ec0\u4e48\u7684"};
-
-bool is_word_boundary_char(char32_t c);
-
-// The refusal of a list whose end says it goes on, or empty: its last
-// entries are phrases of says_list_goes_on ("1 2, 2 3, y m\u00e1s"), or its
-// last name ends in a mark of kGluedMoreMarks that no other name of the
-// list ends in ("1-2, 2-3\u7b49"). `end` is the list without the
+// The refusal of a list whose end is words about it, or empty: its last
+// entries are phrases of is_phrase_entry ("1 2, 2 3, y m\u00e1s", "1-2,
+// 2-3, that is"). (A phrase glued to a name is refused where the names are
+// read, wherever it stands: GluedNames.) `end` is the list without the
 // brackets, quotes, blanks and separators after its last entry.
-std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string_view text,
-                            std::string_view end) {
+std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string_view end) {
     // The entries at the end, as typed, while each is such a phrase.
     size_t from = end.size();
     size_t words_from = std::string_view::npos;
@@ -2195,36 +2257,24 @@ std::string goes_on_refusal(const InputSpec& spec, const EdgeNotation& notation,
         // The list's opening bracket before a lone phrase: "[etc.]".
         if (start == 0)
             while (!entry.empty() && (entry[0] == '[' || entry[0] == '(' || entry[0] == '{')) entry.remove_prefix(1);
-        if (!says_list_goes_on(entry)) break;
+        if (!is_phrase_entry(entry)) break;
         words_from = start;
         if (start == 0) break;
         from = start - last_utf8_size(end.substr(0, start));
     }
     // Words alone are no list of edges: the grammar refuses them as it reads them.
-    if (words_from != std::string_view::npos && words_from > 0)
-        return words_after_refusal(spec, notation, std::string(trim_white_space(end.substr(words_from))));
-    for (const std::string_view mark : kGluedMoreMarks) {
-        if (!end.ends_with(mark) || end.size() == mark.size()) continue;
-        const size_t at = end.size() - mark.size();
-        size_t name_start = at;
-        while (name_start > 0) {
-            const size_t previous = name_start - last_utf8_size(end.substr(0, name_start));
-            size_t next = previous;
-            if (is_word_boundary_char(next_utf8_char(end, next))) break;
-            name_start = previous;
+    if (words_from != std::string_view::npos && words_from > 0) {
+        // The words without a bracket they open that `end` left its closing
+        // bracket out of: "(and so on)" is quoted "and so on".
+        std::string_view words = trim_white_space(end.substr(words_from));
+        const auto type = [](char32_t c) { return c <= 0x10FFFF ? u_charType(static_cast<UChar32>(c)) : 0; };
+        size_t first = 0;
+        if (!words.empty() && type(next_utf8_char(words, first)) == U_START_PUNCTUATION) {
+            bool closed = false;
+            for (size_t i = first; i < words.size();) closed = closed || type(next_utf8_char(words, i)) == U_END_PUNCTUATION;
+            if (!closed) words = trim_white_space(words.substr(first));
         }
-        if (name_start == at) break;  // the mark alone is an entry of its own
-        // A list whose names end in the mark elsewhere writes it as theirs.
-        bool carried = false;
-        for (size_t k = text.find(mark); k != std::string_view::npos && !carried; k = text.find(mark, k + 1)) {
-            if (text.data() + k == end.data() + at) continue;
-            size_t after = k + mark.size();
-            carried = after == text.size() || is_word_boundary_char(next_utf8_char(text, after));
-        }
-        if (carried) break;
-        return who_prefix(spec) + "cannot read the name " + quoted_for_message(end.substr(name_start)) + ": " +
-               quoted_for_message(mark) + " says the list goes on; write every edge of the graph as " +
-               std::string(notation.forms) + ", and nothing after them";
+        return words_after_refusal(spec, notation, std::string(words));
     }
     return {};
 }
@@ -2274,7 +2324,7 @@ ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text, cons
                       " says the list goes on; write every edge of the graph, as in '1-2, 2-3, 3-1'";
         return out;
     }
-    if (std::string refusal = goes_on_refusal(spec, notation, text, end); !refusal.empty()) {
+    if (std::string refusal = goes_on_refusal(spec, notation, end); !refusal.empty()) {
         out.refusal = std::move(refusal);
         return out;
     }
@@ -2452,17 +2502,39 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     RunTogether run_together;
     TrailingEntries trailing;
     VertexLimit limit;
+    EdgeWritings writings;
+    GluedNames glued;
     // A bracket at a name's end is refused once every piece is read, after
     // the edges run together, whose refusal says more.
     std::optional<std::string> loose_bracket;
     VertexNames vertices;  // views into the pieces, which stay until the end
-    for (const PyValue& piece : pieces.value().as_list().items) {
+    std::unordered_map<std::string_view, NamePhrase> phrases;  // of each distinct name
+    const auto phrase_of = [&](std::string_view name) -> const NamePhrase& {
+        const auto [at, fresh] = phrases.try_emplace(name);
+        if (fresh) {
+            at->second = list_name_facts(name);
+            if (at->second.glued) glued.note(name, *at->second.glued);
+        }
+        return at->second;
+    };
+    const std::vector<PyValue>& piece_values = pieces.value().as_list().items;
+    size_t last_piece = 0;  // the last piece that holds more than white space
+    for (size_t k = 0; k < piece_values.size(); ++k)
+        if (piece_values[k].is_str() && !trim_white_space(piece_values[k].str_view()).empty()) last_piece = k;
+    for (size_t piece_at = 0; piece_at < piece_values.size(); ++piece_at) {
+        const PyValue& piece = piece_values[piece_at];
         if (!piece.is_str()) continue;
         const std::string_view p = piece.str_view();
         const std::string_view trimmed = trim_white_space(p);
         if (trimmed.empty()) continue;
         // The edge as typed, for the messages.
         const std::string_view written = typed.of(as_written(p, trimmed));
+        const auto words_here = [&] {
+            const bool before = out.items.empty(), after = piece_at == last_piece;
+            return words_refusal(spec, notation, written,
+                                 before ? (after ? WordsPlace::Alone : WordsPlace::Before)
+                                        : (after ? WordsPlace::After : WordsPlace::Between));
+        };
         if (reversed_arrow_at(trimmed) != std::string_view::npos) {
             out.refusal = reversed_arrow(spec, notation, trimmed, written);
             return out;
@@ -2486,7 +2558,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             return out;
         }
         if (m.value().is_none()) {
-            out.refusal = cannot_read;
+            out.refusal = is_phrase_entry(trimmed) ? words_here() : cannot_read;
             return out;
         }
         const PyMatch& match = m.value().as_match();
@@ -2512,6 +2584,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                 out.refusal = std::move(*refusal);
                 return out;
             }
+        }
+        if (edge_is_phrase(written, name(1), name(2), by_dash, phrase_of(name(1)), phrase_of(name(2)))) {
+            out.refusal = words_here();
+            return out;
         }
         if (!loose_bracket)
             loose_bracket = loose_bracket_refusal(spec, notation, written, name(1), name(2));
@@ -2541,13 +2617,17 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                               is_edge[1]);
         }
         trailing.note(w, written);
+        writings.note(by_dash, written);
+        out.marked = by_dash;
         out.items.push_back(std::move(item));
     }
     const std::optional<size_t> words = trailing.words_from(
         [&](size_t k, int side) { return trim_white_space(out.items[k][static_cast<size_t>(side)].as_text()); });
     if (limit.refused(words)) out.refusal = too_many_vertices(spec);
+    else if (std::optional<std::string> refusal = glued.refusal(spec, notation)) out.refusal = std::move(*refusal);
     else if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
     else if (words) out.refusal = trailing.refusal(spec, notation, *words, [](std::string_view w) { return w; });
+    else if (std::optional<std::string> refusal = writings.refusal(spec, notation)) out.refusal = std::move(*refusal);
     else if (loose_bracket) out.refusal = std::move(*loose_bracket);
     else if (std::string empty = empty_entry(); !empty.empty()) out.refusal = std::move(empty);
     return out;
@@ -2581,12 +2661,13 @@ CoerceAnswer edges_of_words(const InputSpec& spec, EdgeTextItems& read) {
     return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));
 }
 
-}  // namespace
-
-CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool directed) {
+// The edges of an input. `marked`, for a text: set to whether its edges
+// are written with a mark between their names ("1-2", "1->2"), not a blank.
+CoerceAnswer coerce_edges_of(const InputSpec& spec, const InputValue& v, bool directed, bool* marked) {
     std::vector<std::vector<InputValue>> items;
     if (v.kind() == InputValue::Kind::Text) {
         EdgeTextItems read = edge_items_from_text(spec, edge_notation(spec, directed), v.as_text());
+        if (marked != nullptr) *marked = read.marked;
         if (read.module_failed) return CoerceAnswer::wrong_form();
         if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
         if (read.plain) return edges_of_words(spec, read);
@@ -2600,6 +2681,8 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
             return CoerceAnswer::refuse(count_message(spec, v.as_json().size()));
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);
         if (!list) return CoerceAnswer::wrong_form();
+        // The text entries write their edges one way, as a text's edges do.
+        EdgeWritings writings;
         for (const InputValue& e : *list) {
             // A text entry is one edge written as a text writes it, "1-2" or
             // "A B 4", read by the same grammar, never by its characters.
@@ -2607,8 +2690,10 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
                 InputSpec one = spec;
                 one.min_length.reset();
                 one.max_length.reset();
-                const CoerceAnswer read = coerce_edges(one, e, directed);
+                bool text_marked = false;
+                const CoerceAnswer read = coerce_edges_of(one, e, directed, &text_marked);
                 if (!read.value) return read;
+                writings.note(text_marked, e.as_text());
                 const CoercedInput::Edges& got = read.value->as_edges();
                 if (got.size() != 1)
                     return CoerceAnswer::refuse(who_prefix(spec) + "the entry " + quoted_for_message(e.as_text()) +
@@ -2623,6 +2708,8 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
             if (!item) return CoerceAnswer::wrong_form();
             items.push_back(std::move(*item));
         }
+        if (std::optional<std::string> refusal = writings.refusal(spec, edge_notation(spec, directed)))
+            return CoerceAnswer::refuse(*refusal);
     }
     CoercedInput::Edges edges;
     size_t weighted = 0;
@@ -2689,6 +2776,12 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
     const std::string m = count_message(spec, edges.size());
     if (!m.empty()) return CoerceAnswer::refuse(m);
     return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));
+}
+
+}  // namespace
+
+CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool directed) {
+    return coerce_edges_of(spec, v, directed, nullptr);
 }
 
 }  // namespace ze

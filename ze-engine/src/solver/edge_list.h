@@ -27,7 +27,11 @@
 // each written unlike every edge before them, that add a word or a name
 // with a stop ("1 2, 2 3, et cetera", "A-B, B-C, z. B.", "1-2, 2-3,
 // et-cetera") are words about the list and refused, naming them, and count
-// toward no vertex limit ("A-B, B C" is an edge to B); so is an empty edge, a
+// toward no vertex limit. No phrase of solver/list_phrases.h is an edge,
+// wherever it stands ("1-2, for example, 2-3", "edges are\n1-2", "and
+// ETC."), nor glued to a name ("3-4\u7b49"). A list writes every edge one
+// way, all with a mark or all with a blank: "A-B, B C" is refused, naming
+// "B C"; so is an empty edge, a
 // "," or ";" at an end of the list, doubled, or with only blanks before the
 // next ("1-2,, 2-3", "3-1;;"), and "u -v" with v a number, which is the edge
 // u-v to the dash form and an edge to -v to the blank form ("1 -2"; a

@@ -599,8 +599,10 @@ TEST(CoerceEdges, ReadsTextForms) {
         {"edges", R"("u -> v 3")", "u>v:3.0"},
         {"edges", R"("A->")", "!x: cannot read the edge 'A->'; write 'A-B 4' or 'A B 4'"},
         {"edges", R"("A->>B")", "!x: cannot read the edge 'A->>B'; write 'A-B 4' or 'A B 4'"},
-        // A text entry is one edge, read by the edge grammar.
-        {"edges", R"(["A-B", "B C"])", "A>B B>C"},
+        // A text entry is one edge, read by the edge grammar; the text
+        // entries write their edges one way.
+        {"edges", R"(["A B", "B C"])", "A>B B>C"},
+        {"edges", R"(["A-B", "B C"])", "!x: 'B C' is written with a blank between two words, where 'A-B' has a mark between its names; an edge list writes every edge one way: write them all as 'A-B 4' or all as 'A B 4'"},
         {"edges", R"(["A-B 4", "B->C 2"])", "A>B:4.0 B>C:2.0"},
         {"edges", R"(["AB", "BC"])", "!x: cannot read the edge 'AB'; write 'A-B 4' or 'A B 4'"},
         {"edges", R"([["A", "B"], ["B", "C", 2]])", "!x: give a weight for every edge or for none"},
@@ -620,7 +622,9 @@ TEST(CoerceEdges, LongTextIsBoundedAndCounted) {
     // Names of any length read, in both forms.
     for (const size_t length : {5000u, 1000000u}) {
         const std::string long_name(length, 'A');
-        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + "-B, B " + long_name + "x"))),
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + "-B, B-" + long_name + "x"))),
+                  long_name + ">B B>" + long_name + "x");
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + " B, B " + long_name + "x"))),
                   long_name + ">B B>" + long_name + "x");
     }
     std::string many;  // 2000 edges between 50 + 40 vertices
@@ -693,7 +697,7 @@ TEST(CoerceEdges, AVertexPastFourHundredEndsTheReading) {
         {path(401) + ", 1-2 2-3", too_many},
         {full_then_more, "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601"},
         // 400 vertices read, however often they recur.
-        {path(400) + ", " + path(400) + ", v0 v399", "400 vertices"},
+        {path(400) + ", " + path(400) + ", v0-v399", "400 vertices"},
     };
     for (const auto& row : rows) {
         for (const std::string& text : {row.text, through_patterns(row.text)}) {  // both readers
@@ -743,14 +747,14 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         const char* text;
         const char* expected;
     } rows[] = {
-        {"A-B, B->C; C D, D E 2", "!x: give a weight for every edge or for none"},
-        {" A - B ,\tB->  C ; ;, C\vD\f",
+        {"A-B, B->C; C-D, D-E 2", "!x: give a weight for every edge or for none"},
+        {" A - B ,\tB->  C ; ;, C\v-\vD\f",
          "!x: no edge stands between ';' and ';' after 'B->  C'; write every edge, with one separator "
          "between two edges"},
-        {" A - B ,\tB->  C ;, C\vD\f", "!x: no edge stands between ';' and ',' after 'B->  C'; "
+        {" A - B ,\tB->  C ;, C\v-\vD\f", "!x: no edge stands between ';' and ',' after 'B->  C'; "
                                       "write every edge, with one separator between two edges"},
-        {" A - B ,\tB->  C , C\vD\f", "A>B B>C C>D"},
-        {"A->B 2, B - C -1.5e3, C D +.5, D E 7E+2", "A>B:2.0 B>C:-1500.0 C>D:0.5 D>E:700.0"},
+        {" A - B ,\tB->  C , C\v-\vD\f", "A>B B>C C>D"},
+        {"A->B 2, B - C -1.5e3, C - D +.5, D-E 7E+2", "A>B:2.0 B>C:-1500.0 C>D:0.5 D>E:700.0"},
         {"A>-B",
          "!x: cannot read the edge 'A>-B': a name does not end with '>' (greater-than sign); write the names without "
          "it, and the list in brackets as in '[A-B 4, B-C 2]'"},
@@ -1093,13 +1097,14 @@ TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
         // One name that is an edge, in any list: an edge and a name run together.
         {"A-B 4 5", std::string("!x: 'A-B 4 5' reads as one edge between 'A-B' and '4'") + hint},
         {"A-1 B, C D", std::string("!x: 'A-1 B' reads as one edge between 'A-1' and 'B'") + hint},
-        // Names that are no dash edge stay as they were; a hyphen is no
-        // character of a name.
-        {"A-B, C D", "A>B C>D"},
+        // Names that are no dash edge stay as they were, and a list writes
+        // every edge one way; a hyphen is no character of a name.
+        {"A B, C D", "A>B C>D"},
+        {"A-B, C D", "!x: 'C D' is written with a blank between two words, where 'A-B' has a mark between its names; an edge list writes every edge one way: write them all as 'A-B 4' or all as 'A B 4'"},
         {"A-B-C D",
          "!x: cannot read the name 'A-B-C': a name does not hold '-' (hyphen-minus); write names of letters, digits and "
          "'_', as in 'v_1'"},
-        {"A-B, -C D", "!x: cannot read the name '-C': a name does not start with '-' (hyphen-minus); write it as 'C'"},
+        {"A B, -C D", "!x: cannot read the name '-C': a name does not start with '-' (hyphen-minus); write it as 'C'"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(row.text))), row.expected) << row.text;

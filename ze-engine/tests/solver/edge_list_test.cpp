@@ -506,12 +506,13 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
     for (int k = 1; k < 400; ++k) path += (k > 1 ? ", " : "") + std::to_string(k) + "-" + std::to_string(k + 1);
     EXPECT_NE(read_edges(path + ", et cetera").find("'et cetera' is not an edge"), std::string::npos);
     EXPECT_NE(read_edges(path + ", 400-401").find("at most 400 vertices"), std::string::npos);
-    // Edges written otherwise that name a vertex, or that are as many as the
-    // edges before them, stay edges.
+    // Edges whose names are written otherwise stay edges; an edge written
+    // with a blank among edges written with a mark, or the other way round,
+    // is refused: a list writes every edge one way.
     EXPECT_EQ(read_edges("Alice-Bob, Bob-C, C-D"), "Alice>Bob Bob>C C>D");
-    EXPECT_EQ(read_edges("A B, B-C, C-D"), "A>B B>C C>D");
-    EXPECT_EQ(read_edges("A-B, B C"), "A>B B>C");
     EXPECT_EQ(read_edges("1-2, 2-3, 3-x4"), "1>2 2>3 3>x4");
+    EXPECT_TRUE(read_edges("A B, B-C, C-D").starts_with("!x: 'A B' is written with a blank")) << read_edges("A B, B-C, C-D");
+    EXPECT_TRUE(read_edges("A-B, B C").starts_with("!x: 'B C' is written with a blank")) << read_edges("A-B, B C");
 }
 
 // The byte reader looks at each distinct name of a list once. The lists

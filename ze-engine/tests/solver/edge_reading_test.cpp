@@ -47,7 +47,7 @@ TEST(EdgeReading, StrictRulesRefuseWhatThePlainReadingReads) {
         {"A-B; B-C", false, "A-B B-C",
          "edges: the edges 'A-B' and 'B-C' are separated by ';', where this question separates edges by ','", false},
         {"A B, B C", false, "A-B B-C", "edges: 'A B' is not an edge: this question writes each edge as 'A-B'", false},
-        {"1->2, 2 3", true, "1-2 2-3", "edges: '2 3' is not an edge: this question writes each edge as 'A->B'", false},
+        {"1 2, 2 3", true, "1-2 2-3", "edges: '1 2' is not an edge: this question writes each edge as 'A->B'", false},
         {"A -B, B-C", false, "A-B B-C",
          "edges: 'A -B' has a blank before the '-' and none after it; this question writes each edge as 'A-B'", false},
         {"A- B, B-C", false, "A-B B-C",
