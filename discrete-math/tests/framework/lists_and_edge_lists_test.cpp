@@ -2,13 +2,16 @@
 // list reads: it is passed over inside an entry and is a blank at an
 // entry's edge, in a text list, a JSON list and a question alike, as the
 // number field reads the entry. The reader reads a joiner followed by such
-// a character and a line end as it reads the joiner alone.
+// a character and a line end as it reads the joiner alone. An edge list is
+// written one way, and no phrase around its edges is an edge or a vertex.
 //
 //   Reproducers   requests and questions that split a grouped number,
 //                 refused it for a false reason, or refused a joiner before
-//                 a line end, with what they get now; guard rows of grouped
-//                 lists with every group mark, and lists refused for their
-//                 true reason.
+//                 a line end, and edge lists that read a phrase as an edge,
+//                 with what they get now; guard rows of grouped lists with
+//                 every group mark, and lists refused for their true
+//                 reason (the edge lists' own guard rows and generators are
+//                 beside the edge-list reader, in its tests).
 //   Generator     every character that draws nothing (the whole code space,
 //                 as the code's Unicode properties decide it) at every place
 //                 of grouped entries with every group mark, in lists with
@@ -33,7 +36,7 @@ namespace {
 
 using namespace dm::rows;
 
-TEST(GroupedEntries, Reproducers) {
+TEST(ListsAndEdgeLists, Reproducers) {
     const std::vector<RequestRow> requests = {
         // What draws nothing at the list's start. Before: lcm 2520 (84, 360
         // and 12), while the question read 84360.
@@ -60,6 +63,44 @@ TEST(GroupedEntries, Reproducers) {
         // The joiner, what draws nothing and a line end. Before: "cannot
         // read the entry '84 and'".
         {"gcd_lcm", R"({"numbers":"84 and\u200c\r\n36"})", "SOLVED", "", "gcd=12"},
+        // A phrase before or between the edges, written like an edge.
+        // Before: is_tree false, 4 components, the bridge is-that, the
+        // vertices "and" and "then".
+        {"is_tree", R"({"edges":"1-2, 2-3, for example, 3-4"})", "INVALID_INPUT", "'for example' is not an edge", ""},
+        {"is_tree", R"({"edges":"edges are\n1-2\n2-3\n3-4"})", "INVALID_INPUT", "'edges are' is not an edge", ""},
+        {"is_tree", R"({"edges":"the edges, 1-2, 2-3, 3-4"})", "INVALID_INPUT", "'the edges' is not an edge", ""},
+        {"strongly_connected", R"({"edges":"1->2, 2->1, that is, 2->3"})", "INVALID_INPUT", "'that is' is not an edge",
+         ""},
+        {"bridges", R"({"edges":"A B, B C, C A, that is, C D"})", "INVALID_INPUT", "'that is' is not an edge", ""},
+        {"topological_sort", R"({"edges":"A->B, and then, B->C, C->D"})", "INVALID_INPUT", "'and then' is not an edge",
+         ""},
+        {"is_tree", R"({"edges":"A-B, z. B., B-C, C-D"})", "INVALID_INPUT", "'z. B.' is not an edge", ""},
+        // A JSON text entry of two words among dashed ones.
+        {"connected_components", R"({"edges":["1-2","2-3","3-4","et cetera"]})", "INVALID_INPUT",
+         "'et cetera' is not an edge", ""},
+        // A word that says the list goes on: another case, glued, two stops.
+        {"connected_components", R"({"edges":"AB BC, BC CD, CD AB, CD DE, and ETC."})", "INVALID_INPUT",
+         "'and ETC.' is not an edge", ""},
+        {"connected_components", R"({"edges":"AB BC, BC CD, CD DE, DE AB, and OK!"})", "INVALID_INPUT",
+         "'and OK!' is not an edge", ""},
+        {"connected_components", R"({"edges":"1 2, 2 3, 3 4, 4 5, 5 1, \u0438 \u0434\u0440.."})", "INVALID_INPUT",
+         "is not an edge", ""},
+        // Before: 2 colours for the 5-cycle.
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-4, 4-5, 5-1\ub4f1"})", "INVALID_INPUT", "says the list goes on",
+         ""},
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-4, 4-5, 5-1\u03ba\u03bb\u03c0."})", "INVALID_INPUT",
+         "says the list goes on", ""},
+        {"chromatic_number", R"x({"edges":"1-2, 2-3, 3-4, 4-5, 5-1(\u7b49)"})x", "INVALID_INPUT",
+         "says the list goes on", ""},
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-4, 4-5, 5-1\uff08\u306a\u3069\uff09"})", "INVALID_INPUT",
+         "says the list goes on", ""},
+        {"is_tree", R"({"edges":"1-2, 2-3, 3-4\u7b49, 4-5"})", "INVALID_INPUT", "says the list goes on", ""},
+        // Two writings in one list.
+        {"is_tree", R"({"edges":"A-B, B C, C D"})", "INVALID_INPUT", "an edge list writes every edge one way", ""},
+        // Guard rows: one writing reads.
+        {"is_tree", R"({"edges":"1-2, 2-3, 3-4"})", "SOLVED", "", ""},
+        {"chromatic_number", R"({"edges":"1 2; 2 3; 3 4; 4 5; 5 1"})", "SOLVED", "", ""},
+        {"strongly_connected", R"({"edges":"1->2\n2->1\n2->3"})", "SOLVED", "", ""},
         // Guard rows: every group mark, read as before.
         {"gcd_lcm", R"({"numbers":"84 360, 12"})", "SOLVED", "", "lcm=84360"},
         {"gcd_lcm", R"({"numbers":"12, 84\u00a0360"})", "SOLVED", "", "lcm=84360"},
