@@ -805,7 +805,7 @@ namespace {
 // The decimal digits of a whole number below 2⁵³ in magnitude, grouped
 // by thin spaces when there are more than 4: 12345 -> "12 345".
 std::string whole_text(double x) {
-    const int64_t n = static_cast<int64_t>(x);  // |x| < 1e15: exact
+    const int64_t n = static_cast<int64_t>(x);  // |x| < 2⁵³: exact
     return (n < 0 ? "-" : "") + grouped_digits(std::to_string(n < 0 ? -n : n));
 }
 

@@ -722,13 +722,14 @@ private:
 // glues nothing: one script throughout).
 class GluedNames {
 public:
-    void note(std::string_view name, size_t at) { names_.emplace_back(name, at); }
+    void note(std::string_view name, size_t at) {
+        std::string key = list_phrase_key(name.substr(at));
+        ++endings_[key];
+        names_.push_back({name, at, std::move(key)});
+    }
     std::optional<std::string> refusal(const InputSpec& spec, const EdgeNotation& notation) const {
-        for (const auto& [name, at] : names_) {
-            const std::string key = list_phrase_key(name.substr(at));
-            size_t ending = 0;
-            for (const auto& [other, other_at] : names_) ending += list_phrase_key(other.substr(other_at)) == key ? 1 : 0;
-            if (ending > 1) continue;
+        for (const auto& [name, at, key] : names_) {
+            if (endings_.at(key) > 1) continue;
             return who_prefix(spec) + "cannot read the name " + quoted_for_message(name) + ": " +
                    quoted_for_message(name.substr(at)) + " says the list goes on; write every edge of the graph as " +
                    notation.forms + ", and nothing else";
@@ -737,7 +738,13 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::string_view, size_t>> names_;
+    struct Noted {
+        std::string_view name;
+        size_t at;        // where the phrase starts in it
+        std::string key;  // the phrase as list_phrase_key writes it
+    };
+    std::vector<Noted> names_;
+    std::unordered_map<std::string, size_t> endings_;  // the names that end in each phrase
 };
 
 class TrailingEntries {
